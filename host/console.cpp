@@ -1,0 +1,25 @@
+#include "console.hpp"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "pc/cp437.hpp"
+
+namespace host {
+
+void WriteConsole(std::span<const std::uint8_t> cp437) {
+  const std::string text = pc::Cp437ToUtf8(cp437);
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(STDOUT_FILENO, text.data() + done, text.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return;  // a closed or full standard output loses console text, as NUL would
+    }
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+}  // namespace host

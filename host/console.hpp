@@ -1,0 +1,11 @@
+#pragma once
+// Console output of the DOS programs on the Linux terminal: code page 437
+// text shown as UTF-8, line ends as the program wrote them.
+#include <cstdint>
+#include <span>
+
+namespace host {
+
+void WriteConsole(std::span<const std::uint8_t> cp437);
+
+}  // namespace host

@@ -1,0 +1,58 @@
+#include "program.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "host/headless/headless_host.hpp"
+#include "pc/cp437.hpp"
+
+namespace host {
+namespace {
+
+int RunOn(pc::HostLink& link, const std::vector<std::string>& args, const ProgramBody& body,
+          const std::string& name) {
+  int code = 0;
+  auto pc = std::make_unique<pc::Pc>(link);
+  try {
+    body(*pc, args);
+  } catch (const pc::ProgramExit& exit) {
+    code = exit.code;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s: internal error: %s\n", name.c_str(), e.what());
+    code = kExitInternalError;
+  }
+  try {
+    link.ProgramEnding(*pc, code);
+  } catch (const pc::ProgramExit& exit) {
+    code = exit.code;  // the host could not write its final output
+  }
+  return code;
+}
+
+}  // namespace
+
+int RunProgram(const std::string& name, int argc, char** argv, const ProgramBody& body) {
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.push_back(pc::Utf8ToCp437(argv[i]));
+
+  const char* choice = std::getenv("TOV_HOST");
+  const std::string_view host_name = choice != nullptr ? choice : "";
+  if (host_name == "headless" || host_name.empty()) {
+    std::string error;
+    std::optional<HeadlessHost> headless = HeadlessHost::Create(HeadlessHost::OptionsFromEnvironment(name), error);
+    if (!headless) {
+      std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
+      return kExitAutomationError;
+    }
+    return RunOn(*headless, args, body, name);
+  }
+  std::fprintf(stderr, "%s: TOV_HOST=%s is not a host of this build (use headless or sdl)\n", name.c_str(),
+               std::string(host_name).c_str());
+  return kExitAutomationError;
+}
+
+}  // namespace host

@@ -1,0 +1,84 @@
+#pragma once
+// The DOS services (INT 21h, INT 28h) the programs use, on Linux files.
+#include <cstdint>
+#include <map>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "far_ptr.hpp"
+
+namespace pc {
+
+class Pc;
+
+// Thrown by the terminate service to unwind the program to its entry point,
+// which hands the exit code to the host and returns it to Linux.
+struct ProgramExit {
+  int code = 0;
+};
+
+// Register results of a DOS call: AX (or DX:AX) and the carry flag.
+struct DosResult {
+  std::uint32_t value = 0;  // AX, or DX:AX for the seek
+  bool carry = false;       // set when the call failed; value is the error code
+};
+
+class Dos {
+ public:
+  // DOS error codes.
+  static constexpr std::uint16_t kFileNotFound = 2;
+  static constexpr std::uint16_t kPathNotFound = 3;
+  static constexpr std::uint16_t kTooManyOpenFiles = 4;
+  static constexpr std::uint16_t kAccessDenied = 5;
+  static constexpr std::uint16_t kInvalidHandle = 6;
+  static constexpr std::uint16_t kInvalidAccess = 12;
+
+  explicit Dos(Pc& pc);
+  ~Dos();
+  Dos(const Dos&) = delete;
+  Dos& operator=(const Dos&) = delete;
+
+  // AH=3Dh: AL = access (0 read, 1 write, 2 read/write) plus sharing bits.
+  DosResult Open(std::string_view name, std::uint8_t access);
+  // AH=3Ch: create or truncate, CX = attributes.
+  DosResult Create(std::string_view name, std::uint16_t attributes);
+  // AH=3Fh / 40h into and out of PC memory.
+  DosResult Read(std::uint16_t handle, FarPtr buffer, std::uint16_t count);
+  DosResult Write(std::uint16_t handle, FarPtr buffer, std::uint16_t count);
+  // The same into and out of a program's own variables.
+  DosResult Read(std::uint16_t handle, std::span<std::uint8_t> buffer);
+  DosResult Write(std::uint16_t handle, std::span<const std::uint8_t> buffer);
+  // AH=42h: AL = origin (0 start, 1 current, 2 end), CX:DX = offset.
+  DosResult Seek(std::uint16_t handle, std::int32_t offset, std::uint8_t origin);
+  // AH=3Eh.
+  DosResult Close(std::uint16_t handle);
+
+  // AH=09h: text up to the first "$".
+  void PrintDollarString(std::string_view text);
+  // AH=06h / 02h: one character to the console (07h beeps).
+  void ConsoleChar(std::uint8_t c);
+
+  // AH=4Ch: ends the program with the exit code.
+  [[noreturn]] void Terminate(std::uint8_t exit_code);
+  // INT 28h: the idle call made while waiting for a key.
+  void IdleCall();
+  // AX=2B01h, CX=4445h, DX=5351h: the multitasker's installation check; AL
+  // comes back FFh when no multitasker answers (always, on Linux).
+  std::uint8_t MultitaskerCheck() const { return 0xFF; }
+
+  // The environment of the program (PATH, COMSPEC, BLASTER, ...).
+  std::string Environment(std::string_view name) const;
+
+ private:
+  static constexpr std::uint16_t kFirstFileHandle = 5;  // 0..4 are the standard devices
+  DosResult Fail(std::uint16_t code) const { return DosResult{code, true}; }
+  DosResult ErrnoResult() const;
+  int FdOf(std::uint16_t handle) const;
+  DosResult Adopt(int fd);
+
+  Pc& pc_;
+  std::map<std::uint16_t, int> files_;  // DOS handle -> Linux descriptor
+};
+
+}  // namespace pc

@@ -1,0 +1,55 @@
+#pragma once
+// The 1 MB real-mode memory. Plain RAM everywhere except the 64 KB graphics
+// window at A000h, which is routed to the video adapter's planes.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <span>
+
+#include "far_ptr.hpp"
+
+namespace pc {
+
+// A device that answers memory accesses in a window of the address space.
+class MemoryMappedDevice {
+ public:
+  virtual ~MemoryMappedDevice() = default;
+  virtual std::uint8_t ReadByte(std::uint32_t offset) = 0;
+  virtual void WriteByte(std::uint32_t offset, std::uint8_t value) = 0;
+};
+
+class Memory {
+ public:
+  static constexpr std::uint32_t kGraphicsWindowStart = 0xA0000;
+  static constexpr std::uint32_t kGraphicsWindowEnd = 0xB0000;
+
+  Memory();
+
+  std::uint8_t Read8(std::uint32_t linear);
+  void Write8(std::uint32_t linear, std::uint8_t value);
+  std::uint16_t Read16(std::uint32_t linear);
+  void Write16(std::uint32_t linear, std::uint16_t value);
+  FarPtr ReadFarPtr(std::uint32_t linear);  // offset word, then segment word
+  void WriteFarPtr(std::uint32_t linear, FarPtr value);
+
+  std::uint8_t Read8(FarPtr p) { return Read8(LinearAddress(p)); }
+  void Write8(FarPtr p, std::uint8_t v) { Write8(LinearAddress(p), v); }
+  std::uint16_t Read16(FarPtr p) { return Read16(LinearAddress(p)); }
+  void Write16(FarPtr p, std::uint16_t v) { Write16(LinearAddress(p), v); }
+
+  // Direct access to RAM (not the graphics window), for block moves and
+  // loaders. The span is clipped at the 1 MB limit.
+  std::span<std::uint8_t> Ram(std::uint32_t linear, std::uint32_t length_bytes);
+  std::span<std::uint8_t> AllRam() { return {ram_->data(), ram_->size()}; }
+
+  void MapGraphicsWindow(MemoryMappedDevice* device) { graphics_ = device; }
+
+ private:
+  static bool InGraphicsWindow(std::uint32_t linear) {
+    return linear >= kGraphicsWindowStart && linear < kGraphicsWindowEnd;
+  }
+  std::unique_ptr<std::array<std::uint8_t, kAddressSpaceBytes>> ram_;
+  MemoryMappedDevice* graphics_ = nullptr;  // not owned; the PC owns its adapter
+};
+
+}  // namespace pc

@@ -1,0 +1,145 @@
+#include "pc.hpp"
+
+namespace pc {
+namespace {
+// Handlers registered with the PC live at addresses in this segment (the
+// adapter ROM area); nothing else is there.
+constexpr std::uint16_t kHandlerSegment = 0xC800;
+constexpr std::uint32_t kBiosTickCount = 0x46C;
+}  // namespace
+
+Pc::Pc(HostLink& host)
+    : host_(host),
+      keyboard_controller_(*this),
+      bios_keyboard_(*this),
+      dos_(*this),
+      video_bios_(*this) {
+  ports_.Claim(Pic::kCommandPort, 2, &pic_);
+  ports_.Claim(KeyboardController::kDataPort, 1, &keyboard_controller_);
+  ports_.Claim(0x3CE, 2, &ega_);
+  memory_.MapGraphicsWindow(&ega_);
+  bios_keyboard_.Reset();
+  InstallBiosHandlers();
+  next_service_ticks_ = kHostServiceTicks;
+}
+
+Pc::~Pc() = default;
+
+void Pc::InstallBiosHandlers() {
+  // Every vector starts at a handler that only returns.
+  const FarPtr iret = RegisterHandler([] {});
+  for (unsigned v = 0; v < 256; ++v) SetVector(static_cast<std::uint8_t>(v), iret);
+  // INT 08h: the time-of-day tick, then the user hook INT 1Ch.
+  SetVector(0x08, RegisterHandler([this] {
+              memory_.Write16(kBiosTickCount, static_cast<std::uint16_t>(memory_.Read16(kBiosTickCount) + 1));
+              Interrupt(0x1C);
+              Out8(Pic::kCommandPort, 0x20);
+            }));
+  // INT 09h: the keyboard.
+  SetVector(0x09, RegisterHandler([this] { bios_keyboard_.HardwareInterrupt(); }));
+  // Other hardware lines end their interrupt at the controller.
+  const FarPtr eoi = RegisterHandler([this] { Out8(Pic::kCommandPort, 0x20); });
+  for (std::uint8_t v = 0x0A; v <= 0x0F; ++v) SetVector(v, eoi);
+}
+
+FarPtr Pc::RegisterHandler(Handler handler) {
+  const FarPtr address{kHandlerSegment, next_handler_offset_};
+  ++next_handler_offset_;
+  handlers_[LinearAddress(address)] = std::move(handler);
+  return address;
+}
+
+void Pc::UnregisterHandler(FarPtr address) { handlers_.erase(LinearAddress(address)); }
+
+FarPtr Pc::GetVector(std::uint8_t vector) { return memory_.ReadFarPtr(std::uint32_t{vector} * 4); }
+
+void Pc::SetVector(std::uint8_t vector, FarPtr address) {
+  memory_.WriteFarPtr(std::uint32_t{vector} * 4, address);
+}
+
+void Pc::Interrupt(std::uint8_t vector) {
+  auto it = handlers_.find(LinearAddress(GetVector(vector)));
+  if (it == handlers_.end()) return;
+  const bool was_enabled = interrupts_enabled_;
+  interrupts_enabled_ = false;
+  ++interrupt_depth_;
+  // Copy: the handler may re-register or unregister itself.
+  const Handler handler = it->second;
+  handler();
+  --interrupt_depth_;
+  interrupts_enabled_ = was_enabled;
+}
+
+void Pc::DeliverInterrupts() {
+  while (interrupts_enabled_) {
+    const int irq = pic_.Pending();
+    if (irq < 0) return;
+    pic_.Acknowledge(irq);
+    Interrupt(static_cast<std::uint8_t>(Pic::kVectorBase + irq));
+  }
+}
+
+void Pc::Sti() {
+  interrupts_enabled_ = true;
+  DeliverInterrupts();
+}
+
+void Pc::AdvanceTo(std::uint64_t target) {
+  scheduler_.AdvanceTo(target, [this] { DeliverInterrupts(); });
+  DeliverInterrupts();
+  if (!in_service_ && Now() >= next_service_ticks_) {
+    in_service_ = true;
+    next_service_ticks_ = Now() + kHostServiceTicks;
+    host_.Service(*this);
+    in_service_ = false;
+    DeliverInterrupts();
+  }
+}
+
+void Pc::Elapse(std::uint64_t ticks) { AdvanceTo(Now() + ticks); }
+
+void Pc::JumpTo(std::uint64_t when) {
+  if (when > Now()) AdvanceTo(when);
+}
+
+std::uint8_t Pc::In8(std::uint16_t port) {
+  Elapse(kPortAccessTicks);
+  return ports_.In8(port);
+}
+
+void Pc::Out8(std::uint16_t port, std::uint8_t value) {
+  Elapse(kPortAccessTicks);
+  ports_.Out8(port, value);
+}
+
+void Pc::Out16(std::uint16_t port, std::uint16_t value) {
+  Elapse(kPortAccessTicks);
+  ports_.Out8(port, static_cast<std::uint8_t>(value & 0xFF));
+  ports_.Out8(static_cast<std::uint16_t>(port + 1), static_cast<std::uint8_t>(value >> 8));
+}
+
+void Pc::Halt() {
+  const std::uint64_t next = scheduler_.NextEventTime();
+  if (next == kNever || next <= Now()) {
+    // Nothing is scheduled: let the host run (it may deliver input).
+    Idle();
+    return;
+  }
+  // Give the host its turns on the way, so real-time hosts can pace.
+  while (Now() < next) {
+    const std::uint64_t step = std::min(next, next_service_ticks_);
+    AdvanceTo(step > Now() ? step : Now() + 1);
+  }
+}
+
+void Pc::Idle() {
+  Elapse(kDosCallTicks);
+  if (!in_service_) {
+    in_service_ = true;
+    host_.Idle(*this);
+    in_service_ = false;
+  }
+  DeliverInterrupts();
+}
+
+}  // namespace pc

@@ -1,0 +1,124 @@
+#pragma once
+// The PC stand-in: one object per machine, owning its memory, I/O ports,
+// virtual clock, interrupt controller, devices and firmware services.
+//
+// There is no emulated processor. The programs are C++ code that reads like
+// the DOS original: it writes ports, installs interrupt handlers and walks far
+// pointers. Time passes when the program touches a port, calls an idle
+// service or does timed work; whenever the clock passes a device event the PC
+// delivers the resulting interrupts by calling the handlers installed in the
+// vector table, between two statements of the program.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "dos.hpp"
+#include "far_ptr.hpp"
+#include "host_link.hpp"
+#include "keyboard.hpp"
+#include "memory.hpp"
+#include "mouse.hpp"
+#include "pic.hpp"
+#include "port_bus.hpp"
+#include "scheduler.hpp"
+#include "video.hpp"
+
+namespace pc {
+
+// An ISA bus access takes about a microsecond.
+inline constexpr std::uint64_t kPortAccessTicks = 1;
+// A DOS or BIOS call costs some tens of microseconds.
+inline constexpr std::uint64_t kDosCallTicks = 24;
+// How often the host is given a turn, in virtual time (about 1 ms).
+inline constexpr std::uint64_t kHostServiceTicks = kTimerClockHz / 1000;
+
+class Pc {
+ public:
+  explicit Pc(HostLink& host);
+  ~Pc();
+  Pc(const Pc&) = delete;
+  Pc& operator=(const Pc&) = delete;
+
+  // Memory, ports and time.
+  Memory& memory() { return memory_; }
+  PortBus& ports() { return ports_; }
+  Scheduler& scheduler() { return scheduler_; }
+  std::uint64_t Now() const { return scheduler_.Now(); }
+
+  // Port accesses as the processor makes them; each takes bus time.
+  std::uint8_t In8(std::uint16_t port);
+  void Out8(std::uint16_t port, std::uint8_t value);
+  // A 16-bit OUT: low byte to `port`, high byte to `port + 1`.
+  void Out16(std::uint16_t port, std::uint16_t value);
+
+  // Lets `ticks` of virtual time pass (timed work of the program).
+  void Elapse(std::uint64_t ticks);
+  // A cheap poll (status read, buffer check): a little time passes and the
+  // host gets its turn when due.
+  void Poll() { Elapse(kPortAccessTicks); }
+  // HLT: waits for the next device event (or host input) and delivers it.
+  void Halt();
+  // The program waits for the outside world (DOS idle call).
+  void Idle();
+  // Moves the clock straight to `when` (hosts that run on virtual time).
+  void JumpTo(std::uint64_t when);
+
+  // Interrupt flag (CLI / STI).
+  void Cli() { interrupts_enabled_ = false; }
+  void Sti();
+  bool InterruptsEnabled() const { return interrupts_enabled_; }
+
+  // Interrupt handlers. A handler is C++ code reached through a far pointer
+  // of its own, which is what the vector table holds.
+  using Handler = std::function<void()>;
+  FarPtr RegisterHandler(Handler handler);
+  void UnregisterHandler(FarPtr address);
+  FarPtr GetVector(std::uint8_t vector);
+  void SetVector(std::uint8_t vector, FarPtr address);
+  // Calls the handler the vector table names, with interrupts disabled, as
+  // INT n does. A vector that names no handler returns at once.
+  void Interrupt(std::uint8_t vector);
+
+  // Devices and firmware.
+  Pic& pic() { return pic_; }
+  KeyboardController& keyboard_controller() { return keyboard_controller_; }
+  BiosKeyboard& bios_keyboard() { return bios_keyboard_; }
+  MouseDriver& mouse() { return mouse_; }
+  Dos& dos() { return dos_; }
+  Ega& ega() { return ega_; }
+  VideoBios& video_bios() { return video_bios_; }
+  HostLink& host() { return host_; }
+
+  // Lowest paragraph free for programs, and the top of conventional memory
+  // (640 KB), as a well-tuned DOS machine would leave them.
+  static constexpr std::uint16_t kFirstFreeParagraph = 0x0F00;  // 60 KB used by DOS and drivers
+  static constexpr std::uint16_t kTopParagraph = 0xA000;
+
+ private:
+  void DeliverInterrupts();
+  void AdvanceTo(std::uint64_t target);
+  void InstallBiosHandlers();
+
+  HostLink& host_;
+  Memory memory_;
+  PortBus ports_;
+  Scheduler scheduler_;
+  Pic pic_;
+  bool interrupts_enabled_ = true;
+  int interrupt_depth_ = 0;
+  std::uint64_t next_service_ticks_ = 0;
+  bool in_service_ = false;
+
+  std::map<std::uint32_t, Handler> handlers_;  // by linear address of the handler
+  std::uint16_t next_handler_offset_ = 0;
+
+  KeyboardController keyboard_controller_;
+  BiosKeyboard bios_keyboard_;
+  MouseDriver mouse_;
+  Dos dos_;
+  Ega ega_;
+  VideoBios video_bios_;
+};
+
+}  // namespace pc

@@ -1,0 +1,41 @@
+#pragma once
+// The master 8259 interrupt controller: IRQ 0..7 on vectors 08h..0Fh, the mask
+// register at port 21h, non-specific end of interrupt through port 20h.
+#include <cstdint>
+
+#include "port_bus.hpp"
+
+namespace pc {
+
+class Pic final : public PortDevice {
+ public:
+  static constexpr std::uint16_t kCommandPort = 0x20;
+  static constexpr std::uint16_t kMaskPort = 0x21;
+  static constexpr std::uint8_t kVectorBase = 0x08;
+
+  // Edge-triggered request line.
+  void Raise(int irq) { request_ |= static_cast<std::uint8_t>(1u << irq); }
+  void Lower(int irq) { request_ &= static_cast<std::uint8_t>(~(1u << irq)); }
+
+  // The highest-priority request that is unmasked and not blocked by an
+  // interrupt in service, or -1.
+  int Pending() const;
+  // Moves the request into service (the processor acknowledged it).
+  void Acknowledge(int irq);
+
+  std::uint8_t Mask() const { return mask_; }
+  std::uint8_t InService() const { return in_service_; }
+  std::uint8_t Requests() const { return request_; }
+
+  std::uint8_t In8(std::uint16_t port) override;
+  void Out8(std::uint16_t port, std::uint8_t value) override;
+
+ private:
+  // BIOS start-up value: timer, keyboard, cascade and the diskette enabled;
+  // the printer and sound-card lines masked.
+  std::uint8_t mask_ = 0xB8;
+  std::uint8_t request_ = 0;
+  std::uint8_t in_service_ = 0;
+};
+
+}  // namespace pc

@@ -1,0 +1,30 @@
+#pragma once
+// The I/O port space. Devices claim ports; an unclaimed port reads FFh
+// (nothing drives the bus) and ignores writes.
+#include <array>
+#include <cstdint>
+
+namespace pc {
+
+class PortDevice {
+ public:
+  virtual ~PortDevice() = default;
+  virtual std::uint8_t In8(std::uint16_t port) = 0;
+  virtual void Out8(std::uint16_t port, std::uint8_t value) = 0;
+};
+
+class PortBus {
+ public:
+  PortBus() { devices_.fill(nullptr); }
+  void Claim(std::uint16_t first, std::uint16_t count, PortDevice* device);
+  void Release(std::uint16_t first, std::uint16_t count);
+  PortDevice* DeviceAt(std::uint16_t port) const { return devices_[port]; }
+
+  std::uint8_t In8(std::uint16_t port);
+  void Out8(std::uint16_t port, std::uint8_t value);
+
+ private:
+  std::array<PortDevice*, 0x10000> devices_{};  // not owned; the PC owns its devices
+};
+
+}  // namespace pc

@@ -1,0 +1,45 @@
+#pragma once
+// The virtual clock of the PC, counted in timer input clocks (1,193,182 Hz),
+// and a small set of timed events that devices arm and re-arm.
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <vector>
+
+namespace pc {
+
+inline constexpr std::uint64_t kTimerClockHz = 1'193'182;
+inline constexpr std::uint64_t kNever = std::numeric_limits<std::uint64_t>::max();
+
+constexpr std::uint64_t MillisecondsToTicks(std::uint64_t ms) { return ms * kTimerClockHz / 1000; }
+constexpr std::uint64_t MicrosecondsToTicks(std::uint64_t us) { return us * kTimerClockHz / 1'000'000; }
+
+class Scheduler {
+ public:
+  using EventId = std::size_t;
+
+  // Registers an event source; `fire` runs when the clock reaches the armed time.
+  // The callback may re-arm its own event.
+  EventId AddEvent(std::function<void()> fire);
+  void Arm(EventId id, std::uint64_t when_ticks);
+  void Disarm(EventId id);
+  bool Armed(EventId id) const { return events_[id].when != kNever; }
+
+  std::uint64_t Now() const { return now_; }
+  std::uint64_t NextEventTime() const;
+
+  // Runs every event due up to `target` in time order, leaving the clock at
+  // `target` (or later, if an event callback itself moved the clock on).
+  // `after_each` runs after every fired event (the PC delivers interrupts there).
+  void AdvanceTo(std::uint64_t target, const std::function<void()>& after_each);
+
+ private:
+  struct Event {
+    std::uint64_t when = kNever;
+    std::function<void()> fire;
+  };
+  std::vector<Event> events_;
+  std::uint64_t now_ = 0;
+};
+
+}  // namespace pc
