@@ -1,0 +1,79 @@
+#pragma once
+// The editor's data model: the two sample slots with their loop points, the
+// paste buffer and the state of the main loop, with the widths and initial
+// values the editor relies on.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "pc/far_ptr.hpp"
+
+namespace tov {
+
+// Flag bits of a slot.
+inline constexpr std::uint16_t kLoopOn = 0x01;
+inline constexpr std::uint16_t kSigned = 0x80;
+
+// One loaded sample.
+struct SampleSlot {
+  std::string name;          // upper case, without drive and directories, blank-padded to 12
+  std::int32_t length = 0;   // sample bytes
+  std::uint16_t segment = 0; // paragraph of the first byte (offset 0)
+  std::uint16_t rate = 0;    // Hz
+  std::uint16_t flags = 0;   // kLoopOn, kSigned
+
+  std::uint32_t DataStart() const { return std::uint32_t{segment} * 16; }
+  std::uint8_t SignValue() const { return (flags & kSigned) ? 0x80 : 0x00; }
+};
+
+// Both slots and their loop points; index 0 is the upper window, 1 the lower.
+struct SampleSlots {
+  std::array<SampleSlot, 2> slot{};
+  std::array<std::uint16_t, 2> loop_begin{0, 0};  // offset of the first looped byte
+  std::array<std::uint16_t, 2> loop_end{1, 1};    // offset of the byte after the loop
+};
+
+// The single paste buffer, always at NextParagraph(slot 1).
+struct ClipBuffer {
+  pc::FarPtr start{};
+  std::int32_t length = 0;
+  std::int32_t upper_length = 0;  // ClipUpperLength: bytes that came from the upper window
+};
+
+enum class ActiveWindow : std::uint8_t { Upper = 0, Lower = 1, Both = 2 };
+
+struct ZoomHistoryEntry {
+  std::int32_t view_offset = 0;  // viewStart - dataStart
+  std::uint16_t zoom = 0;
+};
+
+struct WindowView {
+  std::uint32_t view_start = 0;  // linear address shown in column 0
+  std::uint16_t zoom = 0;        // sample bytes per pixel column
+  std::uint8_t history_count = 0;
+  std::array<ZoomHistoryEntry, 10> history{};
+};
+
+// Bits of redrawRequest.
+inline constexpr std::uint8_t kRedrawUpperWave = 0x01;
+inline constexpr std::uint8_t kRedrawLowerWave = 0x02;
+inline constexpr std::uint8_t kRedrawUpperData = 0x04;
+inline constexpr std::uint8_t kRedrawLowerData = 0x08;
+
+struct EditorState {
+  std::array<WindowView, 2> view{};
+  std::array<std::int16_t, 3> mark_column{0, 0, 639};  // index 1 and 2 are used
+  std::uint8_t selected_mark = 1;
+  bool marks_shown = false;
+  std::uint8_t redraw_request = 0xFF;
+  std::uint8_t current_menu = 0;
+  std::uint8_t envelope_fix = 1;
+  bool exit_requested = false;
+};
+
+// NextParagraph: the paragraph after a block, with at least one byte of slack.
+constexpr std::uint16_t NextParagraph(std::uint16_t segment, std::int32_t length) {
+  return static_cast<std::uint16_t>(segment + (static_cast<std::uint32_t>(length) >> 4) + 1);
+}
+
+}  // namespace tov
