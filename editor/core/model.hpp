@@ -10,6 +10,11 @@
 
 namespace tov {
 
+// The program's own data segment in PC memory, for the few variables that
+// firmware or the card driver reach by address (the recording status word).
+// The heap with the sample memory starts above it.
+inline constexpr std::uint16_t kProgramDataSegment = 0x0F10;
+
 // Flag bits of a slot.
 inline constexpr std::uint16_t kLoopOn = 0x01;
 inline constexpr std::uint16_t kSigned = 0x80;
