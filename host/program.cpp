@@ -33,23 +33,34 @@ int RunOn(pc::HostLink& link, const std::vector<std::string>& args, const Progra
   return code;
 }
 
-}  // namespace
-
-int RunProgram(const std::string& name, int argc, char** argv, const ProgramBody& body) {
+std::vector<std::string> ProgramArguments(int argc, char** argv) {
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.push_back(pc::Utf8ToCp437(argv[i]));
+  return args;
+}
+
+int RunHeadless(const std::string& name, const std::vector<std::string>& args, const ProgramBody& body) {
+  std::string error;
+  std::optional<HeadlessHost> headless = HeadlessHost::Create(HeadlessHost::OptionsFromEnvironment(name), error);
+  if (!headless) {
+    std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
+    return kExitAutomationError;
+  }
+  return RunOn(*headless, args, body, name);
+}
+
+}  // namespace
+
+int RunConsoleProgram(const std::string& name, int argc, char** argv, const ProgramBody& body) {
+  return RunHeadless(name, ProgramArguments(argc, argv), body);
+}
+
+int RunProgram(const std::string& name, int argc, char** argv, const ProgramBody& body) {
+  const std::vector<std::string> args = ProgramArguments(argc, argv);
 
   const char* choice = std::getenv("TOV_HOST");
   const std::string_view host_name = choice != nullptr ? choice : "";
-  if (host_name == "headless" || host_name.empty()) {
-    std::string error;
-    std::optional<HeadlessHost> headless = HeadlessHost::Create(HeadlessHost::OptionsFromEnvironment(name), error);
-    if (!headless) {
-      std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
-      return kExitAutomationError;
-    }
-    return RunOn(*headless, args, body, name);
-  }
+  if (host_name == "headless" || host_name.empty()) return RunHeadless(name, args, body);
   std::fprintf(stderr, "%s: TOV_HOST=%s is not a host of this build (use headless or sdl)\n", name.c_str(),
                std::string(host_name).c_str());
   return kExitAutomationError;

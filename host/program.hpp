@@ -23,4 +23,8 @@ using ProgramBody = std::function<void(pc::Pc&, const std::vector<std::string>& 
 // code 0) or through the DOS terminate service.
 int RunProgram(const std::string& name, int argc, char** argv, const ProgramBody& body);
 
+// A console program (standard input and output only): always runs on the
+// headless host, whatever TOV_HOST says.
+int RunConsoleProgram(const std::string& name, int argc, char** argv, const ProgramBody& body);
+
 }  // namespace host

@@ -160,6 +160,7 @@ void Dos::PrintDollarString(std::string_view text) {
   const std::string_view shown = text.substr(0, end);
   for (char c : shown) {
     if (c == '\a') {
+      ++beeps_;
       pc_.host().Beep(pc_);
     }
   }
@@ -169,6 +170,7 @@ void Dos::PrintDollarString(std::string_view text) {
 void Dos::ConsoleChar(std::uint8_t c) {
   pc_.Elapse(kDosCallTicks);
   if (c == 0x07) {
+    ++beeps_;
     pc_.host().Beep(pc_);
     return;
   }

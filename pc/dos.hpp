@@ -67,6 +67,9 @@ class Dos {
   // comes back FFh when no multitasker answers (always, on Linux).
   std::uint8_t MultitaskerCheck() const { return 0xFF; }
 
+  // Beeps sounded through the console since the PC started.
+  int beep_count() const { return beeps_; }
+
   // The environment of the program (PATH, COMSPEC, BLASTER, ...).
   std::string Environment(std::string_view name) const;
 
@@ -79,6 +82,7 @@ class Dos {
 
   Pc& pc_;
   std::map<std::uint16_t, int> files_;  // DOS handle -> Linux descriptor
+  int beeps_ = 0;
 };
 
 }  // namespace pc
