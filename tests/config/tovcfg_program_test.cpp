@@ -279,3 +279,38 @@ TEST_F(TovcfgProgram, SmallestAcceptedFileIsPatchedInPlace) {
 }
 
 }  // namespace
+
+namespace {
+
+// tov started after tovcfg changed its settings: the default directory goes in
+// front of a bare name, and the default output 5 looks for the card at the
+// stored address, where none answers (the stand-in card sits where BLASTER
+// says).
+TEST_F(TovcfgProgram, PatchedTovStartsWithTheNewSettings) {
+  GTEST_SKIP() << "tov's start-up does not read the settings record yet (command line and output selection "
+                  "are still to land); remove this skip when they do";
+  fs::create_directories(dir_ / "dos" / "SAMPLES");
+  std::ofstream(dir_ / "dos" / "SAMPLES" / "DRUM", std::ios::binary) << std::string(4000, '\x80');
+  fs::copy_file(tov_, dir_ / "unpatched");
+  ASSERT_EQ(Tovcfg(Answers("tov", {{kOutputQuestion, "5"}, {kPortQuestion, "528"}, {kDirectoryQuestion, "C:\\SAMPLES\\"}}))
+                .exit_code,
+            0);
+  auto run = [&](const fs::path& program, std::vector<std::string> args) {
+    args.insert(args.begin(), program.string());
+    return config_test::RunProgram(
+        {args, "", dir_, {{"TOV_HOST", "headless"}, {"TOV_DRIVE_C", (dir_ / "dos").string()}, {"BLASTER", "A220 I7 D1"}}, std::nullopt});
+  };
+
+  const auto no_card = run(tov_, {"drum", "/P"});
+  EXPECT_EQ(no_card.exit_code, 6) << no_card.out << no_card.err;
+  EXPECT_EQ(no_card.out, "\r\nCan't find Sound Blaster.\r\n");
+
+  const auto speaker = run(tov_, {"drum", "/I", "/P"});  // the switch overrides the default output
+  EXPECT_EQ(speaker.exit_code, 0) << speaker.out << speaker.err;
+
+  const auto unpatched = run(dir_ / "unpatched", {"drum", "/P"});  // no default directory: not found here
+  EXPECT_EQ(unpatched.exit_code, 4) << unpatched.out << unpatched.err;
+  EXPECT_EQ(unpatched.out, "\r\nFile not found.\r\n");
+}
+
+}  // namespace
