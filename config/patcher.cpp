@@ -20,6 +20,7 @@ namespace layout = tov::record_layout;
 
 constexpr std::string_view kNewline = "\r\n";
 constexpr std::string_view kMarker = "cFgReC>";
+constexpr std::uint8_t kEndMarker = '<';
 
 // Searched from this many bytes before the end of the file, down to this index.
 constexpr std::size_t kSearchEndGap = 20;
@@ -86,11 +87,19 @@ std::vector<std::uint8_t> ReadTovFile(pc::Pc& pc, const std::string& name) {
   return file;
 }
 
-// The record behind the marker. A marker whose record would run past the end
-// of the file is refused too: its fields cannot be stored in the file.
+// True when the whole record lies in the file with its frame: the marker's
+// length byte before it and the end marker after the directory. Marker text
+// alone, as any program that looks for the record carries it (tovcfg too), is
+// not a record, and storing fields behind it would damage that program.
+bool IsFramedRecord(std::span<const std::uint8_t> file, std::size_t marker) {
+  return marker >= 1 && file.size() - marker >= RecordBytes::extent &&
+         file[marker - 1] == kMarker.size() && file[marker + layout::kEndMarker] == kEndMarker;
+}
+
+// The record behind the marker, or "Bad file.".
 RecordBytes FindRecord(pc::Pc& pc, std::span<std::uint8_t> file) {
   const std::optional<std::size_t> marker = FindRecordMarker(file);
-  if (!marker || file.size() - *marker < RecordBytes::extent) EndWith(pc, "Bad file.", kExitBadFile);
+  if (!marker || !IsFramedRecord(file, *marker)) EndWith(pc, "Bad file.", kExitBadFile);
   return RecordBytes(file.subspan(*marker, RecordBytes::extent));
 }
 

@@ -204,11 +204,20 @@ TEST_F(TovcfgProgram, AFailedWriteReportsAndLeavesTheProgramAsItWas) {
   EXPECT_EQ(EntriesInDirectory(), 1u);  // no half-written file beside it
 }
 
-// A stand-in file of `size` bytes with a marker at `at`.
-void WriteFakeProgram(const fs::path& path, std::size_t size, std::size_t at) {
+// A stand-in of `size` bytes with a record at `at`: the marker with its
+// length byte and, unless `framed` is false, the end marker.
+std::string FakeProgram(std::size_t size, std::size_t at, bool framed = true) {
   std::string bytes(size, 'x');
   bytes.replace(at, kMarker.size(), kMarker);
-  std::ofstream(path, std::ios::binary) << bytes;
+  if (framed) {
+    bytes[at - 1] = 7;
+    if (at + 98 < size) bytes[at + 98] = '<';
+  }
+  return bytes;
+}
+
+void WriteFakeProgram(const fs::path& path, std::size_t size, std::size_t at, bool framed = true) {
+  std::ofstream(path, std::ios::binary) << FakeProgram(size, at, framed);
 }
 
 // What changes when a file is written or replaced: its inode (a rename puts a
@@ -249,9 +258,12 @@ TEST_F(TovcfgProgram, RefusesWithoutWritingAnything) {
          fs::resize_file(p, 256u * 1024 * 1024 + 1);  // sparse: costs no disk space
        },
        2, "Bad file."},
-      {"no marker", "other.exe", [](const fs::path& p) { WriteFakeProgram(p, 30000, 0); }, 2, "Bad file."},
+      {"no marker", "other.exe", [](const fs::path& p) { std::ofstream(p) << std::string(30000, 'x'); }, 2,
+       "Bad file."},
       {"record past the end", "cut.exe", [](const fs::path& p) { WriteFakeProgram(p, 30000, 30000 - 40); }, 2,
        "Bad file."},
+      {"marker text without the record's frame", "tool.exe",
+       [](const fs::path& p) { WriteFakeProgram(p, 30000, 1000, false); }, 2, "Bad file."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -272,8 +284,7 @@ TEST_F(TovcfgProgram, SmallestAcceptedFileIsPatchedInPlace) {
   WriteFakeProgram(dir_ / "min.exe", 20 * 1024, 1000);
   const auto result = Tovcfg(Answers("min.exe", {{kOutputQuestion, "3"}}));
   EXPECT_EQ(result.exit_code, 0) << result.err;
-  std::string expected(20 * 1024, 'x');
-  expected.replace(1000, kMarker.size(), kMarker);
+  std::string expected = FakeProgram(20 * 1024, 1000);
   expected[1000 + kOutputAt] = 3;
   EXPECT_TRUE(config_test::ReadWhole(dir_ / "min.exe") == expected);
 }
