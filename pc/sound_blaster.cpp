@@ -199,6 +199,8 @@ void SoundBlaster::StopTransfer() {
 }
 
 void SoundBlaster::SampleDue() {
+  // Moving a byte keeps the DSP busy for a moment, as writes do.
+  busy_until_ticks_ = Now() + kBusyTicks;
   bool moved = false;
   if (transfer_ == Transfer::Output) {
     std::uint8_t byte = 0;

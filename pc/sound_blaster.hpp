@@ -11,7 +11,7 @@
 // memory, one byte per sample period, and raise the card's interrupt after
 // the last one; D0h halts such a transfer; D1h and D3h switch the speaker
 // (the DAC's output) on and off. Bit 7 of +0Ch is set for a short time after
-// every write (the DSP is busy); bit 7 of +0Eh is set while an answer waits,
+// every write and every byte a transfer moves (the DSP is busy); bit 7 of +0Eh is set while an answer waits,
 // and reading +0Eh also acknowledges the card's interrupt. Ports of the card
 // that are not modelled (mixer, FM) read FFh.
 //
