@@ -161,6 +161,7 @@ void Dos::PrintDollarString(std::string_view text) {
   for (char c : shown) {
     if (c == '\a') {
       ++beeps_;
+      pc_.BiosBeep();
       pc_.host().Beep(pc_);
     }
   }
@@ -171,6 +172,7 @@ void Dos::ConsoleChar(std::uint8_t c) {
   pc_.Elapse(kDosCallTicks);
   if (c == 0x07) {
     ++beeps_;
+    pc_.BiosBeep();
     pc_.host().Beep(pc_);
     return;
   }
