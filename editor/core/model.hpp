@@ -66,6 +66,7 @@ inline constexpr std::uint8_t kRedrawUpperData = 0x04;
 inline constexpr std::uint8_t kRedrawLowerData = 0x08;
 
 struct EditorState {
+  ActiveWindow active_window = ActiveWindow::Upper;
   std::array<WindowView, 2> view{};
   std::array<std::int16_t, 3> mark_column{0, 0, 639};  // index 1 and 2 are used
   std::uint8_t selected_mark = 1;
@@ -75,6 +76,9 @@ struct EditorState {
   std::uint8_t envelope_fix = 1;
   bool exit_requested = false;
 };
+
+// The slot that one-slot readouts use: Both reads as Upper.
+constexpr int SlotOf(ActiveWindow window) { return static_cast<int>(window) & 1; }
 
 // NextParagraph: the paragraph after a block, with at least one byte of slack.
 constexpr std::uint16_t NextParagraph(std::uint16_t segment, std::int32_t length) {
