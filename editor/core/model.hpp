@@ -87,6 +87,9 @@ struct EditorState {
   bool exit_requested = false;
 };
 
+// The slot that one-slot readouts use: Both reads as Upper.
+constexpr int SlotOf(ActiveWindow window) { return static_cast<int>(window) & 1; }
+
 // NextParagraph: the paragraph after a block, with at least one byte of slack.
 constexpr std::uint16_t NextParagraph(std::uint16_t segment, std::int32_t length) {
   return static_cast<std::uint16_t>(segment + (static_cast<std::uint32_t>(length) >> 4) + 1);
