@@ -29,6 +29,11 @@ struct Biquad {
     return f;
   }
 
+  void Settle(double x) {
+    z1 = x * (1.0 - b0);
+    z2 = x * (b2 - a2);
+  }
+
   double Step(double x) {
     const double y = b0 * x + z1;
     z1 = b1 * x - a1 * y + z2;
@@ -55,6 +60,9 @@ class ButterworthLowPass final : public AudioFilter {
       s = static_cast<float>(x);
     }
   }
+  void Settle(float level) override {
+    for (Biquad& b : sections_) b.Settle(level);
+  }
 
  private:
   std::array<Biquad, N> sections_;
@@ -63,6 +71,7 @@ class ButterworthLowPass final : public AudioFilter {
 class PassThrough final : public AudioFilter {
  public:
   void Process(std::span<float>) override {}
+  void Settle(float) override {}
 };
 
 // 10 Hz corner of the DC blocker.
@@ -80,6 +89,7 @@ std::unique_ptr<AudioFilter> MakePassThroughFilter() { return std::make_unique<P
 
 void LevelChannel::Set(std::uint64_t when_ticks, float level) {
   IntegrateTo(when_ticks);
+  if (level != level_) quiet_renders_ = 0;
   level_ = level;
 }
 
@@ -95,7 +105,9 @@ void LevelChannel::IntegrateTo(std::uint64_t when_ticks) {
   const std::int64_t k0 = u0 / kSampleUnits;
   const std::int64_t k1 = u1 / kSampleUnits;
   const auto needed = static_cast<std::size_t>(k1 - first_index_ + 1);
-  if (area_.size() < needed) area_.resize(needed, 0.0);
+  // Grown with some room, so that a change of level rarely reallocates; the
+  // room stays zero until the level is integrated into it.
+  if (area_.size() < needed) area_.resize(needed + 256, 0.0);
   if (level_ == 0.0F) return;
   const double level = level_;
   auto at = [&](std::int64_t k) -> double& { return area_[static_cast<std::size_t>(k - first_index_)]; };
@@ -111,14 +123,22 @@ void LevelChannel::IntegrateTo(std::uint64_t when_ticks) {
 void LevelChannel::TakeSamples(std::int64_t end_index, std::span<float> out) {
   const std::int64_t end_part = end_index * oversampling_;
   const auto parts = static_cast<std::size_t>(end_part - first_index_);
-  constexpr double kPartUnits = static_cast<double>(kTimerClockHz);
-  parts_.resize(parts);
-  for (std::size_t i = 0; i < parts; ++i) parts_[i] = static_cast<float>(area_[i] / kPartUnits);
+  const auto step = static_cast<std::size_t>(oversampling_);
+  const std::size_t count = parts / step;
+  if (quiet_renders_ >= 2) {
+    // Held since before the previous render: the block is the level itself.
+    std::fill_n(out.begin(), count, level_);
+    filter_->Settle(level_);
+  } else {
+    constexpr double kPartUnits = static_cast<double>(kTimerClockHz);
+    parts_.resize(parts);
+    for (std::size_t i = 0; i < parts; ++i) parts_[i] = static_cast<float>(area_[i] / kPartUnits);
+    filter_->Process(parts_);
+    for (std::size_t i = 0; i < count; ++i) out[i] = parts_[i * step];
+  }
   area_.erase(area_.begin(), area_.begin() + static_cast<std::ptrdiff_t>(parts));
   first_index_ = end_part;
-  filter_->Process(parts_);
-  const auto step = static_cast<std::size_t>(oversampling_);
-  for (std::size_t i = 0; i < parts / step; ++i) out[i] = parts_[i * step];
+  ++quiet_renders_;
 }
 
 LevelChannel& AudioMixer::AddChannel(std::unique_ptr<AudioFilter> filter, LevelSource* source, int oversampling) {
@@ -148,7 +168,7 @@ void AudioMixer::Render(std::uint64_t now_ticks, std::vector<std::int16_t>& out)
     dc_last_out_ = x - dc_last_in_ + kDcBlockerPole * dc_last_out_;
     dc_last_in_ = x;
     const float scaled = std::clamp(dc_last_out_ * kOutputScale, -32768.0F, 32767.0F);
-    out[i] = static_cast<std::int16_t>(std::lround(scaled));
+    out[i] = static_cast<std::int16_t>(scaled >= 0.0F ? scaled + 0.5F : scaled - 0.5F);
   }
 }
 

@@ -23,6 +23,10 @@ class AudioFilter {
  public:
   virtual ~AudioFilter() = default;
   virtual void Process(std::span<float> samples) = 0;
+  // Puts the filter in its steady state for a constant input `level` (the
+  // filters pass direct current unchanged), as if it had been fed that level
+  // for a long time.
+  virtual void Settle(float level) = 0;
 };
 
 // The small speaker cone of a PC: an 8th-order Butterworth low-pass at 7 kHz,
@@ -65,6 +69,10 @@ class LevelChannel {
   std::uint64_t since_ticks_ = 0;
   std::int64_t first_index_ = 0;  // index (at the oversampled rate) of area_[0]
   std::vector<double> area_;      // level x time, in units of 1 / (timer clock x output rate) s
+  // Renders since the level last changed: after two quiet renders (at least
+  // a millisecond) the filter has settled and a constant block is copied
+  // instead of filtered.
+  int quiet_renders_ = 0;
 };
 
 // A device whose level also changes by itself between port writes (a square
