@@ -15,8 +15,8 @@ struct Biquad {
   double b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
   double z1 = 0, z2 = 0;
 
-  static Biquad LowPass(double cutoff_hz, double q) {
-    const double w0 = 2.0 * std::numbers::pi * cutoff_hz / kAudioRateHz;
+  static Biquad LowPass(double cutoff_hz, double q, double rate_hz) {
+    const double w0 = 2.0 * std::numbers::pi * cutoff_hz / rate_hz;
     const double alpha = std::sin(w0) / (2.0 * q);
     const double cosw = std::cos(w0);
     const double a0 = 1.0 + alpha;
@@ -27,6 +27,11 @@ struct Biquad {
     f.a1 = -2.0 * cosw / a0;
     f.a2 = (1.0 - alpha) / a0;
     return f;
+  }
+
+  void Settle(double x) {
+    z1 = x * (1.0 - b0);
+    z2 = x * (b2 - a2);
   }
 
   double Step(double x) {
@@ -41,11 +46,11 @@ struct Biquad {
 template <std::size_t N>
 class ButterworthLowPass final : public AudioFilter {
  public:
-  explicit ButterworthLowPass(double cutoff_hz) {
+  ButterworthLowPass(double cutoff_hz, double rate_hz) {
     for (std::size_t k = 0; k < N; ++k) {
       // Pole pair k of a Butterworth filter of order 2N.
       const double theta = std::numbers::pi * static_cast<double>(2 * k + 1) / static_cast<double>(4 * N);
-      sections_[k] = Biquad::LowPass(cutoff_hz, 1.0 / (2.0 * std::cos(theta)));
+      sections_[k] = Biquad::LowPass(cutoff_hz, 1.0 / (2.0 * std::cos(theta)), rate_hz);
     }
   }
   void Process(std::span<float> samples) override {
@@ -55,6 +60,9 @@ class ButterworthLowPass final : public AudioFilter {
       s = static_cast<float>(x);
     }
   }
+  void Settle(float level) override {
+    for (Biquad& b : sections_) b.Settle(level);
+  }
 
  private:
   std::array<Biquad, N> sections_;
@@ -63,6 +71,7 @@ class ButterworthLowPass final : public AudioFilter {
 class PassThrough final : public AudioFilter {
  public:
   void Process(std::span<float>) override {}
+  void Settle(float) override {}
 };
 
 // 10 Hz corner of the DC blocker.
@@ -70,27 +79,35 @@ constexpr float kDcBlockerPole = 1.0F - static_cast<float>(2.0 * std::numbers::p
 
 }  // namespace
 
-std::unique_ptr<AudioFilter> MakeSpeakerConeFilter() { return std::make_unique<ButterworthLowPass<4>>(7000.0); }
-std::unique_ptr<AudioFilter> MakeLineOutFilter() { return std::make_unique<ButterworthLowPass<1>>(16000.0); }
+std::unique_ptr<AudioFilter> MakeSpeakerConeFilter(double rate_hz) {
+  return std::make_unique<ButterworthLowPass<4>>(7000.0, rate_hz);
+}
+std::unique_ptr<AudioFilter> MakeLineOutFilter() {
+  return std::make_unique<ButterworthLowPass<1>>(16000.0, kAudioRateHz);
+}
 std::unique_ptr<AudioFilter> MakePassThroughFilter() { return std::make_unique<PassThrough>(); }
 
 void LevelChannel::Set(std::uint64_t when_ticks, float level) {
   IntegrateTo(when_ticks);
+  if (level != level_) quiet_renders_ = 0;
   level_ = level;
 }
 
 void LevelChannel::IntegrateTo(std::uint64_t when_ticks) {
   if (when_ticks <= since_ticks_) return;
-  // Time in units of 1 / (kTimerClockHz * kAudioRateHz) s: output sample k
-  // covers [k * kTimerClockHz, (k + 1) * kTimerClockHz).
+  // Time in units of 1 / (kTimerClockHz * rate) s: part k covers
+  // [k * kTimerClockHz, (k + 1) * kTimerClockHz).
   constexpr auto kSampleUnits = static_cast<std::int64_t>(kTimerClockHz);
-  const auto u0 = static_cast<std::int64_t>(since_ticks_ * kAudioRateHz);
-  const auto u1 = static_cast<std::int64_t>(when_ticks * kAudioRateHz);
+  const std::uint64_t rate = std::uint64_t{kAudioRateHz} * static_cast<std::uint64_t>(oversampling_);
+  const auto u0 = static_cast<std::int64_t>(since_ticks_ * rate);
+  const auto u1 = static_cast<std::int64_t>(when_ticks * rate);
   since_ticks_ = when_ticks;
   const std::int64_t k0 = u0 / kSampleUnits;
   const std::int64_t k1 = u1 / kSampleUnits;
   const auto needed = static_cast<std::size_t>(k1 - first_index_ + 1);
-  if (area_.size() < needed) area_.resize(needed, 0.0);
+  // Grown with some room, so that a change of level rarely reallocates; the
+  // room stays zero until the level is integrated into it.
+  if (area_.size() < needed) area_.resize(needed + 256, 0.0);
   if (level_ == 0.0F) return;
   const double level = level_;
   auto at = [&](std::int64_t k) -> double& { return area_[static_cast<std::size_t>(k - first_index_)]; };
@@ -104,16 +121,28 @@ void LevelChannel::IntegrateTo(std::uint64_t when_ticks) {
 }
 
 void LevelChannel::TakeSamples(std::int64_t end_index, std::span<float> out) {
-  const auto count = static_cast<std::size_t>(end_index - first_index_);
-  constexpr double kSampleUnits = static_cast<double>(kTimerClockHz);
-  for (std::size_t i = 0; i < count; ++i) out[i] = static_cast<float>(area_[i] / kSampleUnits);
-  area_.erase(area_.begin(), area_.begin() + static_cast<std::ptrdiff_t>(count));
-  first_index_ = end_index;
-  filter_->Process(out.first(count));
+  const std::int64_t end_part = end_index * oversampling_;
+  const auto parts = static_cast<std::size_t>(end_part - first_index_);
+  const auto step = static_cast<std::size_t>(oversampling_);
+  const std::size_t count = parts / step;
+  if (quiet_renders_ >= 2) {
+    // Held since before the previous render: the block is the level itself.
+    std::fill_n(out.begin(), count, level_);
+    filter_->Settle(level_);
+  } else {
+    constexpr double kPartUnits = static_cast<double>(kTimerClockHz);
+    parts_.resize(parts);
+    for (std::size_t i = 0; i < parts; ++i) parts_[i] = static_cast<float>(area_[i] / kPartUnits);
+    filter_->Process(parts_);
+    for (std::size_t i = 0; i < count; ++i) out[i] = parts_[i * step];
+  }
+  area_.erase(area_.begin(), area_.begin() + static_cast<std::ptrdiff_t>(parts));
+  first_index_ = end_part;
+  ++quiet_renders_;
 }
 
-LevelChannel& AudioMixer::AddChannel(std::unique_ptr<AudioFilter> filter, LevelSource* source) {
-  auto channel = std::make_unique<LevelChannel>(std::move(filter));
+LevelChannel& AudioMixer::AddChannel(std::unique_ptr<AudioFilter> filter, LevelSource* source, int oversampling) {
+  auto channel = std::make_unique<LevelChannel>(std::move(filter), oversampling);
   LevelChannel& ref = *channel;
   channels_.push_back(Entry{std::move(channel), source});
   return ref;
@@ -139,7 +168,7 @@ void AudioMixer::Render(std::uint64_t now_ticks, std::vector<std::int16_t>& out)
     dc_last_out_ = x - dc_last_in_ + kDcBlockerPole * dc_last_out_;
     dc_last_in_ = x;
     const float scaled = std::clamp(dc_last_out_ * kOutputScale, -32768.0F, 32767.0F);
-    out[i] = static_cast<std::int16_t>(std::lround(scaled));
+    out[i] = static_cast<std::int16_t>(scaled >= 0.0F ? scaled + 0.5F : scaled - 0.5F);
   }
 }
 

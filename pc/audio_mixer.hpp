@@ -23,12 +23,19 @@ class AudioFilter {
  public:
   virtual ~AudioFilter() = default;
   virtual void Process(std::span<float> samples) = 0;
+  // Puts the filter in its steady state for a constant input `level` (the
+  // filters pass direct current unchanged), as if it had been fed that level
+  // for a long time.
+  virtual void Settle(float level) = 0;
 };
 
-// The small speaker cone of a PC: an 8th-order Butterworth low-pass at 7 kHz.
-// It removes the 11..28 kHz carrier of pulse-width playback (and what the
-// carrier's harmonics fold down to) while the sample's own band passes.
-std::unique_ptr<AudioFilter> MakeSpeakerConeFilter();
+// The small speaker cone of a PC: an 8th-order Butterworth low-pass at 7 kHz,
+// for samples at `rate_hz`. It removes the 11..28 kHz carrier of pulse-width
+// playback and its harmonics while the sample's own band passes. The speaker
+// channel runs it at kSpeakerOversampling times the output rate, so that the
+// carrier's harmonics are filtered before they could fold into the band.
+std::unique_ptr<AudioFilter> MakeSpeakerConeFilter(double rate_hz);
+inline constexpr int kSpeakerOversampling = 4;
 // The output stage of a DAC: a gentle 2nd-order low-pass at 16 kHz.
 std::unique_ptr<AudioFilter> MakeLineOutFilter();
 // No filter at all (for comparisons).
@@ -37,7 +44,11 @@ std::unique_ptr<AudioFilter> MakePassThroughFilter();
 // A level a device drives, -1.0 .. +1.0 (0 = rest).
 class LevelChannel {
  public:
-  explicit LevelChannel(std::unique_ptr<AudioFilter> filter) : filter_(std::move(filter)) {}
+  // The level is averaged over `oversampling` parts of each output sample
+  // period; the filter runs at that rate and every part but the first of each
+  // output sample is dropped after it.
+  explicit LevelChannel(std::unique_ptr<AudioFilter> filter, int oversampling = 1)
+      : filter_(std::move(filter)), oversampling_(oversampling) {}
 
   // The level changes at `when_ticks` (never earlier than a previous change).
   void Set(std::uint64_t when_ticks, float level);
@@ -52,10 +63,16 @@ class LevelChannel {
   void TakeSamples(std::int64_t end_index, std::span<float> out);
 
   std::unique_ptr<AudioFilter> filter_;
+  int oversampling_ = 1;
+  std::vector<float> parts_;
   float level_ = 0.0F;
   std::uint64_t since_ticks_ = 0;
-  std::int64_t first_index_ = 0;  // output sample index of area_[0]
+  std::int64_t first_index_ = 0;  // index (at the oversampled rate) of area_[0]
   std::vector<double> area_;      // level x time, in units of 1 / (timer clock x output rate) s
+  // Renders since the level last changed: after two quiet renders (at least
+  // a millisecond) the filter has settled and a constant block is copied
+  // instead of filtered.
+  int quiet_renders_ = 0;
 };
 
 // A device whose level also changes by itself between port writes (a square
@@ -68,7 +85,8 @@ class LevelSource {
 
 class AudioMixer {
  public:
-  LevelChannel& AddChannel(std::unique_ptr<AudioFilter> filter, LevelSource* source = nullptr);
+  LevelChannel& AddChannel(std::unique_ptr<AudioFilter> filter, LevelSource* source = nullptr,
+                           int oversampling = 1);
 
   // Renders every output sample that ends by `now_ticks` into `out` (replacing
   // its contents).

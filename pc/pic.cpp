@@ -3,6 +3,7 @@
 namespace pc {
 
 int Pic::Pending() const {
+  if ((request_ & ~mask_) == 0) return -1;  // nothing unmasked is asking
   for (int irq = 0; irq < 8; ++irq) {
     const std::uint8_t bit = static_cast<std::uint8_t>(1u << irq);
     if (in_service_ & bit) return -1;  // equal or higher priority in service

@@ -14,7 +14,8 @@ constexpr std::uint8_t kOutput2Bit = 0x20;
 Pit::Pit(Scheduler& scheduler, Pic& pic, AudioMixer& mixer)
     : scheduler_(scheduler),
       pic_(pic),
-      speaker_(mixer.AddChannel(MakeSpeakerConeFilter(), this)),
+      speaker_(mixer.AddChannel(MakeSpeakerConeFilter(double{kAudioRateHz} * kSpeakerOversampling), this,
+                                kSpeakerOversampling)),
       tick_event_(scheduler.AddEvent([this] { Tick0(); })) {}
 
 void Pit::Out8(std::uint16_t port, std::uint8_t value) {
@@ -68,6 +69,8 @@ void Pit::WriteControl(std::uint8_t value) {
 }
 
 void Pit::WriteCount(int index, std::uint8_t value) {
+  // The speaker's changes under the old count come first.
+  if (index == 2) RenderTo(scheduler_.Now());
   Channel& c = channels_[index];
   switch (c.access) {
     case 1:
@@ -92,7 +95,6 @@ void Pit::WriteCount(int index, std::uint8_t value) {
 void Pit::CountLoaded(int index) {
   const std::uint64_t now = scheduler_.Now();
   Channel& c = channels_[index];
-  if (index == 2) RenderTo(now);
   c.loaded = true;
   c.load_ticks = now;
   if (index == 0) {

@@ -226,10 +226,17 @@ void PlayBlock(pc::Pc& pc, const SoundEngine& engine, const BlockRequest& reques
   pc.Cli();
   const pc::FarPtr saved_timer = pc.GetVector(kTimerVector);
   const pc::FarPtr saved_keyboard = pc.GetVector(kKeyboardVector);
-  const pc::FarPtr key_handler = pc.RegisterHandler([&pc, &s] { KeyHandler(pc, s); });
+  // The handlers reach everything through one pointer, which keeps them
+  // cheap to call.
+  struct Context {
+    pc::Pc& pc;
+    const SoundEngine& engine;
+    PlaybackState& s;
+  } context{pc, engine, s};
+  const pc::FarPtr key_handler = pc.RegisterHandler([&context] { KeyHandler(context.pc, context.s); });
   const pc::FarPtr tick_handler =
-      speaker ? pc.RegisterHandler([&pc, &engine, &s] { SpeakerTickHandler(pc, engine, s); })
-              : pc.RegisterHandler([&pc, &s] { CommonTickHandler(pc, s); });
+      speaker ? pc.RegisterHandler([&context] { SpeakerTickHandler(context.pc, context.engine, context.s); })
+              : pc.RegisterHandler([&context] { CommonTickHandler(context.pc, context.s); });
   pc.SetVector(kKeyboardVector, key_handler);
   pc.SetVector(kTimerVector, tick_handler);
 

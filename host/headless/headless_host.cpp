@@ -13,6 +13,8 @@ HeadlessOptions HeadlessHost::OptionsFromEnvironment(std::string program_name) {
   HeadlessOptions o;
   if (const char* v = std::getenv("TOV_KEYS")) o.keys = v;
   if (const char* v = std::getenv("TOV_SCREEN_OUT")) o.screen_out = v;
+  if (const char* v = std::getenv("TOV_AUDIO_OUT")) o.audio_out = v;
+  if (const char* v = std::getenv("TOV_AUDIO_IN")) o.audio_in = v;
   o.program_name = std::move(program_name);
   return o;
 }
@@ -23,7 +25,35 @@ std::optional<HeadlessHost> HeadlessHost::Create(HeadlessOptions options, std::s
     error = "TOV_KEYS: " + script.error;
     return std::nullopt;
   }
-  return HeadlessHost(std::move(options), std::move(script));
+  HeadlessHost host(std::move(options), std::move(script));
+  if (!host.options_.audio_in.empty()) {
+    auto samples = ReadWavAsMono16(host.options_.audio_in, static_cast<int>(pc::kAudioRateHz), error);
+    if (!samples) {
+      error = "TOV_AUDIO_IN: " + error;
+      return std::nullopt;
+    }
+    host.audio_in_ = std::move(*samples);
+  }
+  if (!host.options_.audio_out.empty()) {
+    host.audio_out_ = WavWriter::Create(host.options_.audio_out, pc::kAudioRateHz, error);
+    if (!host.audio_out_) {
+      error = "TOV_AUDIO_OUT: " + error;
+      return std::nullopt;
+    }
+  }
+  return host;
+}
+
+void HeadlessHost::AudioOut(pc::Pc&, std::span<const std::int16_t> samples) {
+  std::string error;
+  if (audio_out_ && !audio_out_->Append(samples, error)) {
+    audio_out_.reset();
+    Fail("TOV_AUDIO_OUT: " + error, kExitAutomationError);
+  }
+}
+
+void HeadlessHost::ReadAudioInput(pc::Pc&, std::span<std::int16_t> samples) {
+  for (std::int16_t& s : samples) s = audio_in_next_ < audio_in_.size() ? audio_in_[audio_in_next_++] : 0;
 }
 
 void HeadlessHost::Fail(const std::string& message, int exit_code) {
@@ -80,6 +110,13 @@ void HeadlessHost::BeforeVideoModeSet(pc::Pc& pc, std::uint8_t new_mode) {
 }
 
 void HeadlessHost::ProgramEnding(pc::Pc& pc, int) {
+  if (audio_out_) {
+    pc.FlushAudio();
+    std::string error;
+    const bool written = audio_out_->Finish(error);
+    audio_out_.reset();
+    if (!written) Fail("TOV_AUDIO_OUT: " + error, kExitAutomationError);
+  }
   if (in_graphics_ && !options_.screen_out.empty()) {
     in_graphics_ = false;
     WriteScreen(pc, options_.screen_out);

@@ -7,16 +7,24 @@
 //   TOV_KEYS=script      keys, waits, mouse motion and screenshots (key_script.hpp)
 //   TOV_SCREEN_OUT=FILE  the last graphics screen as PNG, written when the
 //                        program leaves graphics mode or ends
+//   TOV_AUDIO_OUT=FILE   all sound output as 16-bit mono WAV at 44100 Hz, in
+//                        virtual time from the start of the program
+//   TOV_AUDIO_IN=FILE    a WAV file (any common rate and format) as the
+//                        Sound Blaster's line in; it runs only while the card
+//                        records and is silence after its end (silence when
+//                        not given)
 //
 // When the script is used up and the program waits for a key, the host ends
 // the program with exit code 9 and a line on standard error. A script that
 // cannot be understood, or a screenshot that cannot be written, ends it with
-// exit code 8 and a line on standard error.
+// exit code 8 and a line on standard error; so does an audio file that cannot
+// be read or written.
 #include <cstdint>
 #include <optional>
 #include <string>
 
 #include "host/key_script.hpp"
+#include "host/wav_file.hpp"
 #include "pc/host_link.hpp"
 
 namespace host {
@@ -27,6 +35,8 @@ inline constexpr int kExitAutomationError = 8;
 struct HeadlessOptions {
   std::string keys;        // TOV_KEYS
   std::string screen_out;  // TOV_SCREEN_OUT
+  std::string audio_out;   // TOV_AUDIO_OUT
+  std::string audio_in;    // TOV_AUDIO_IN
   std::string program_name = "tov";
 };
 
@@ -43,13 +53,15 @@ class HeadlessHost : public pc::HostLink {
   void Beep(pc::Pc& pc) override;
   void BeforeVideoModeSet(pc::Pc& pc, std::uint8_t new_mode) override;
   void ProgramEnding(pc::Pc& pc, int exit_code) override;
+  bool WantsAudio() const override { return audio_out_.has_value(); }
+  void AudioOut(pc::Pc& pc, std::span<const std::int16_t> samples) override;
+  void ReadAudioInput(pc::Pc& pc, std::span<std::int16_t> samples) override;
 
   int beep_count() const { return beeps_; }
   bool script_done() const { return next_ >= script_.steps.size(); }
 
  private:
-  HeadlessHost(HeadlessOptions options, KeyScript script)
-      : options_(std::move(options)), script_(std::move(script)) {}
+  HeadlessHost(HeadlessOptions options, KeyScript script) : options_(std::move(options)), script_(std::move(script)) {}
   // Runs the script's steps that are due. Screenshots are only taken when
   // `program_waiting` (the program has dealt with every earlier key).
   void RunDueSteps(pc::Pc& pc, bool program_waiting);
@@ -62,6 +74,9 @@ class HeadlessHost : public pc::HostLink {
   std::uint64_t ready_at_ticks_ = 0;  // the next step may run from this time on
   bool in_graphics_ = false;
   int beeps_ = 0;
+  std::optional<WavWriter> audio_out_;
+  std::vector<std::int16_t> audio_in_;
+  std::size_t audio_in_next_ = 0;
 };
 
 }  // namespace host

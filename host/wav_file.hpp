@@ -1,0 +1,43 @@
+#pragma once
+// WAV files for the hosts: the PC's sound written as 16-bit mono PCM at
+// 44100 Hz, and a recording source read from any WAV that SDL understands
+// (8/16/24/32-bit PCM, float, mono or stereo, any rate), converted to
+// 16-bit mono at 44100 Hz.
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace host {
+
+class WavWriter {
+ public:
+  // Creates the file; an empty optional and `error` when it cannot.
+  static std::optional<WavWriter> Create(const std::string& path, std::uint32_t rate_hz, std::string& error);
+  // Appends samples; false (and `error`) when the disk refuses them.
+  bool Append(std::span<const std::int16_t> samples, std::string& error);
+  // Writes the final sizes into the header and closes the file.
+  bool Finish(std::string& error);
+  std::uint64_t samples_written() const { return samples_; }
+
+ private:
+  struct Closer {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+  };
+  WavWriter(std::unique_ptr<std::FILE, Closer> file, std::string path, std::uint32_t rate_hz)
+      : file_(std::move(file)), path_(std::move(path)), rate_hz_(rate_hz) {}
+  bool WriteHeader(std::uint32_t data_bytes);
+
+  std::unique_ptr<std::FILE, Closer> file_;
+  std::string path_;
+  std::uint32_t rate_hz_;
+  std::uint64_t samples_ = 0;
+};
+
+// Reads a WAV file as 16-bit mono samples at `rate_hz`.
+std::optional<std::vector<std::int16_t>> ReadWavAsMono16(const std::string& path, int rate_hz, std::string& error);
+
+}  // namespace host
