@@ -127,12 +127,17 @@ TEST(EgaDemoProgram, SdlWindowShowsTheHeadlessScreenAndTakesRealKeys) {
   const auto headless = RunProgramToEnd({TOV_EGA_DEMO}, HeadlessEnvironment(kScriptKeys, headless_shot), dir);
   ASSERT_EQ(headless.exit_code, 0) << headless.err;
 
-  // The window host is the default: TOV_HOST is not set.
+  // The window host is the default: TOV_HOST is not set. The system's display
+  // libraries (D-Bus, the GL driver) keep some memory to the end of the
+  // process, which the leak checker of a sanitizer build would call a fault
+  // of the program; the window host's own code is leak-checked by the unit
+  // tests on SDL's dummy driver.
   const fs::path sdl_shot = dir / "sdl.png";
   testing_support::ChildProcess demo({TOV_EGA_DEMO},
                                      {{"TOV_HOST", std::nullopt},
                                       {"DISPLAY", x.display()},
                                       {"SDL_VIDEODRIVER", "x11"},
+                                      {"LSAN_OPTIONS", "detect_leaks=0"},
                                       {"TOV_SCREEN_OUT", sdl_shot.string()}},
                                      dir / "demo.out", dir / "demo.err");
   ASSERT_TRUE(demo.started());
