@@ -1,0 +1,90 @@
+#include "info_text.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "editor/platform/address.hpp"
+#include "editor/platform/text.hpp"
+
+namespace tov {
+namespace {
+
+constexpr int kSecondsMinimumWidth = 7;
+
+std::uint32_t MarkedBytes(const EditorState& state, int w) {
+  if (!state.marks_shown) return 0;
+  const auto columns = static_cast<std::uint32_t>(std::abs(state.mark_column[1] - state.mark_column[2]) + 1);
+  return columns * state.view[static_cast<std::size_t>(w)].zoom;
+}
+
+}  // namespace
+
+std::string SecondsText(std::uint32_t bytes, std::uint16_t rate) {
+  std::string text = "0.000";
+  if (rate != 0) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.3f", static_cast<double>(bytes) / static_cast<double>(rate));
+    text = buffer;
+  }
+  if (text.size() < kSecondsMinimumWidth) text.insert(0, kSecondsMinimumWidth - text.size(), '0');
+  return text;
+}
+
+std::string DataLineText(const SampleSlot& slot) {
+  return slot.name + "   Size:       B   Length:        s   Digirate:      Hz   Type:";
+}
+
+std::array<PlacedText, 4> DataLineNumbers(const SampleSlot& slot) {
+  const auto length = static_cast<std::uint32_t>(slot.length);
+  return {{
+      {21, LongToDec(length, 6)},
+      {39, SecondsText(length, slot.rate)},
+      {60, WordToDec(slot.rate, 5)},
+      {76, WordToHex(slot.flags)},
+  }};
+}
+
+std::string TitleLineText() { return "  Tovaro   v1.06   8-bit sample workshop"; }
+
+std::string InfoLine1Text() { return " Editing:               Marked:       B,        s      Volume:"; }
+
+std::string InfoLine2Text() { return " Free mem:       B      Buffer:       B,        s      Zoom:"; }
+
+std::int64_t FreeMemoryBytes(const ClipBuffer& clip, std::uint32_t memory_top) {
+  const std::uint32_t buffered = static_cast<std::uint32_t>(clip.length) & 0x000FFFF0u;
+  return std::int64_t{memory_top} - LinearOf(clip.start) - buffered - 16;
+}
+
+std::string InfoFieldText(int field, const InfoReadings& r) {
+  const int w = SlotOf(r.state.active_window);
+  const SampleSlot& slot = r.slots.slot[static_cast<std::size_t>(w)];
+  switch (field) {
+    case 1: {
+      static constexpr const char* kNames[] = {"Upper", "Lower", "Both"};
+      return kNames[static_cast<int>(r.state.active_window)];
+    }
+    case 2:
+      return LongToDec(MarkedBytes(r.state, w), 6);
+    case 3:
+      return SecondsText(MarkedBytes(r.state, w), slot.rate);
+    case 4: {
+      const std::int64_t free_bytes = FreeMemoryBytes(r.clip, r.memory_top);
+      return LongToDec(static_cast<std::uint32_t>(free_bytes < 0 ? 0 : free_bytes), 6);
+    }
+    case 5:
+      return LongToDec(static_cast<std::uint32_t>(r.clip.length), 6);
+    case 6:
+      return SecondsText(static_cast<std::uint32_t>(r.clip.length), slot.rate);
+    case 7:
+    case 8:
+      return r.slots.slot[static_cast<std::size_t>(field - 7)].name;
+    case 9:
+      return WordToDec(r.volume, 3);
+    case 10:
+      return WordToDec(r.state.view[static_cast<std::size_t>(w)].zoom, 5);
+    default:
+      return {};
+  }
+}
+
+}  // namespace tov
