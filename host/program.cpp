@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "host/headless/headless_host.hpp"
+#include "host/sdl/sdl_host.hpp"
 #include "pc/cp437.hpp"
 
 namespace host {
@@ -60,7 +61,11 @@ int RunProgram(const std::string& name, int argc, char** argv, const ProgramBody
 
   const char* choice = std::getenv("TOV_HOST");
   const std::string_view host_name = choice != nullptr ? choice : "";
-  if (host_name == "headless" || host_name.empty()) return RunHeadless(name, args, body);
+  if (host_name == "headless") return RunHeadless(name, args, body);
+  if (host_name == "sdl" || host_name.empty()) {
+    SdlHost sdl(SdlHost::OptionsFromEnvironment(name));
+    return RunOn(sdl, args, body, name);
+  }
   std::fprintf(stderr, "%s: TOV_HOST=%s is not a host of this build (use headless or sdl)\n", name.c_str(),
                std::string(host_name).c_str());
   return kExitAutomationError;

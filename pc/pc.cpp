@@ -140,6 +140,9 @@ void Pc::Sti() {
 }
 
 void Pc::AdvanceTo(std::uint64_t target) {
+  // Requests raised outside a timed event (a key the host pressed) are taken
+  // now, before the clock moves on.
+  DeliverInterrupts();
   scheduler_.AdvanceTo(target, [this] { DeliverInterrupts(); });
   DeliverInterrupts();
   if (!in_service_ && Now() >= next_service_ticks_) {

@@ -105,8 +105,11 @@ void HeadlessHost::Beep(pc::Pc&) { ++beeps_; }
 
 void HeadlessHost::BeforeVideoModeSet(pc::Pc& pc, std::uint8_t new_mode) {
   const bool graphics = new_mode == 0x10 || new_mode == 0x0F;
-  if (in_graphics_ && !graphics && !options_.screen_out.empty()) WriteScreen(pc, options_.screen_out);
+  const bool leaving_graphics = in_graphics_ && !graphics;
+  // Set first: a screenshot that fails ends the program, and the end must
+  // not try (and report) the same screenshot again.
   in_graphics_ = graphics;
+  if (leaving_graphics && !options_.screen_out.empty()) WriteScreen(pc, options_.screen_out);
 }
 
 void HeadlessHost::ProgramEnding(pc::Pc& pc, int) {

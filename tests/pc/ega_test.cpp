@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
+#include <map>
 
 #include "pc/font8x8.hpp"
 #include "pc/pc.hpp"
@@ -195,6 +197,19 @@ TEST(Font8x8, EveryPictureCharacterHasPixels) {
     for (int k = 0; k < 8; ++k) bits += std::popcount(pc::kFont8x8[static_cast<std::size_t>(code * 8 + k)]);
     const bool blank = code == 0x00 || code == 0x20 || code == 0xFF;
     EXPECT_EQ(bits == 0, blank) << "code " << code;
+  }
+}
+
+TEST(Font8x8, NoTwoCharactersShareAGlyph) {
+  // Reduced console fonts draw several characters alike (double box lines as
+  // single ones, alpha as sharp s); the character set must tell them apart.
+  std::map<std::array<std::uint8_t, 8>, int> first_code;
+  for (int code = 0; code < 256; ++code) {
+    if (code == 0x00 || code == 0x20 || code == 0xFF) continue;
+    std::array<std::uint8_t, 8> rows{};
+    std::copy_n(pc::kFont8x8.begin() + code * 8, 8, rows.begin());
+    const auto [it, inserted] = first_code.emplace(rows, code);
+    EXPECT_TRUE(inserted) << "code " << code << " looks like code " << it->second;
   }
 }
 

@@ -1,0 +1,164 @@
+// The EGA demo program run as a whole: on the headless host against golden
+// screenshots, in an SDL window on a private X server with real key events,
+// and with bad automation input.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "tests/support/child_process.hpp"
+#include "tests/support/png_file.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::Environment;
+using testing_support::ReadPng;
+using testing_support::RunProgramToEnd;
+
+// The same keys for the key script and for xdotool, and what the demo reads.
+constexpr const char* kScriptKeys = "x A-s F1 C-Left Enter";
+constexpr const char* kXdotoolKeys[] = {"x", "alt+s", "F1", "ctrl+Left", "Return"};
+constexpr const char* kKeysRead = "keys: 78 00 1F 00 3B 00 73 0D\r\n";
+
+Environment HeadlessEnvironment(const std::string& keys, const fs::path& screen_out) {
+  return {{"TOV_HOST", "headless"}, {"TOV_KEYS", keys}, {"TOV_SCREEN_OUT", screen_out.string()}};
+}
+
+void ExpectMatchesGolden(const fs::path& shot, const std::string& golden_name) {
+  const auto actual = ReadPng(shot);
+  const auto golden = ReadPng(fs::path(TOV_SOURCE_DIR) / "tests" / "golden" / golden_name);
+  ASSERT_TRUE(actual) << shot;
+  ASSERT_TRUE(golden) << golden_name;
+  EXPECT_EQ(actual->width, 640);
+  EXPECT_EQ(actual->height, 350);
+  const std::size_t differing = testing_support::DifferingPixels(*actual, *golden);
+  if (differing != 0) fs::copy_file(shot, fs::path(TOV_BUILD_DIR) / ("actual_" + golden_name), fs::copy_options::overwrite_existing);
+  EXPECT_EQ(differing, 0u) << golden_name << ": the screen is kept as actual_" << golden_name << " in the build folder";
+}
+
+TEST(EgaDemoProgram, HeadlessScreensMatchTheGoldenImages) {
+  const struct {
+    const char* argument;
+    const char* golden;
+  } cases[] = {{"", "ega_demo.png"}, {"mono", "ega_demo_mono.png"}};
+  for (const auto& c : cases) {
+    const fs::path dir = testing_support::FreshDirectory(std::string("headless_") + c.golden);
+    std::vector<std::string> argv = {TOV_EGA_DEMO};
+    if (*c.argument != '\0') argv.emplace_back(c.argument);
+    const auto run = RunProgramToEnd(argv, HeadlessEnvironment(kScriptKeys, dir / "screen.png"), dir);
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.out, kKeysRead);
+    ExpectMatchesGolden(dir / "screen.png", c.golden);
+  }
+}
+
+TEST(EgaDemoProgram, BadAutomationInputEndsWithAMessage) {
+  const fs::path dir = testing_support::FreshDirectory("bad_input");
+  const struct {
+    std::string keys;
+    std::string screen_out;
+    int exit_code;
+    std::string message;
+  } cases[] = {
+      {"x Bogus Enter", "", 8, "Bogus"},
+      {"Enter", (dir / "no_such_folder" / "screen.png").string(), 8, "no_such_folder"},
+      {"x", "", 9, "used up"},
+  };
+  for (const auto& c : cases) {
+    const auto run = RunProgramToEnd({TOV_EGA_DEMO}, HeadlessEnvironment(c.keys, c.screen_out), dir);
+    EXPECT_EQ(run.exit_code, c.exit_code) << c.keys;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  }
+}
+
+TEST(EgaDemoProgram, WithoutADisplayTheWindowHostSaysHowToRunHeadless) {
+  const fs::path dir = testing_support::FreshDirectory("no_display");
+  const Environment env = {{"TOV_HOST", std::nullopt},
+                           {"DISPLAY", std::nullopt},
+                           {"WAYLAND_DISPLAY", std::nullopt},
+                           {"SDL_VIDEODRIVER", "x11"}};
+  const auto run = RunProgramToEnd({TOV_EGA_DEMO}, env, dir);
+  EXPECT_EQ(run.exit_code, 8);
+  EXPECT_NE(run.err.find("TOV_HOST=headless"), std::string::npos) << run.err;
+}
+
+// A private X server on a display number nobody uses.
+class PrivateXServer {
+ public:
+  explicit PrivateXServer(const fs::path& dir) {
+    for (int n = 90; n < 140 && !server_; ++n) {
+      const fs::path socket = "/tmp/.X11-unix/X" + std::to_string(n);
+      if (fs::exists(socket) || fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
+      auto server = std::make_unique<testing_support::ChildProcess>(
+          std::vector<std::string>{kXvfb, ":" + std::to_string(n), "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
+          Environment{}, dir / "xvfb.out", dir / "xvfb.err");
+      if (!server->started()) continue;
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (!fs::exists(socket) && server->running() && std::chrono::steady_clock::now() < deadline) {
+        server->WaitFor(std::chrono::milliseconds(50));
+      }
+      if (fs::exists(socket) && server->running()) {
+        display_ = ":" + std::to_string(n);
+        server_ = std::move(server);
+      }
+    }
+  }
+  static bool Installed() { return fs::exists(kXvfb); }
+  const std::string& display() const { return display_; }  // empty when no server could start
+
+  static constexpr const char* kXvfb = "/usr/bin/Xvfb";
+
+ private:
+  std::string display_;
+  std::unique_ptr<testing_support::ChildProcess> server_;  // ended (killed) with this object
+};
+
+TEST(EgaDemoProgram, SdlWindowShowsTheHeadlessScreenAndTakesRealKeys) {
+  if (!PrivateXServer::Installed() || !fs::exists("/usr/bin/xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+  const fs::path dir = testing_support::FreshDirectory("sdl_window");
+  PrivateXServer x(dir);
+  ASSERT_FALSE(x.display().empty()) << testing_support::ReadTextFile(dir / "xvfb.err");
+
+  const fs::path headless_shot = dir / "headless.png";
+  const auto headless = RunProgramToEnd({TOV_EGA_DEMO}, HeadlessEnvironment(kScriptKeys, headless_shot), dir);
+  ASSERT_EQ(headless.exit_code, 0) << headless.err;
+
+  // The window host is the default: TOV_HOST is not set. The system's display
+  // libraries (D-Bus, the GL driver) keep some memory to the end of the
+  // process, which the leak checker of a sanitizer build would call a fault
+  // of the program; the window host's own code is leak-checked by the unit
+  // tests on SDL's dummy driver.
+  const fs::path sdl_shot = dir / "sdl.png";
+  testing_support::ChildProcess demo({TOV_EGA_DEMO},
+                                     {{"TOV_HOST", std::nullopt},
+                                      {"DISPLAY", x.display()},
+                                      {"SDL_VIDEODRIVER", "x11"},
+                                      {"LSAN_OPTIONS", "detect_leaks=0"},
+                                      {"TOV_SCREEN_OUT", sdl_shot.string()}},
+                                     dir / "demo.out", dir / "demo.err");
+  ASSERT_TRUE(demo.started());
+  // Wait for the window, give it the focus, and type on the X server's keyboard.
+  std::vector<std::string> xdotool = {"/usr/bin/xdotool", "search",       "--sync", "--name", "^ega_demo$",
+                                      "windowfocus",      "--sync",       "%1",     "key",    "--delay",
+                                      "50"};
+  for (const char* key : kXdotoolKeys) xdotool.emplace_back(key);
+  // (xdotool may complain once the demo has ended and its window is gone;
+  // what counts is what the demo read.)
+  const auto typed = RunProgramToEnd(xdotool, {{"DISPLAY", x.display()}}, dir, std::chrono::seconds(30));
+
+  const auto code = demo.WaitFor(std::chrono::seconds(30));
+  ASSERT_TRUE(code.has_value()) << "the demo did not end; xdotool said: " << typed.err;
+  EXPECT_EQ(*code, 0) << testing_support::ReadTextFile(dir / "demo.err");
+  EXPECT_EQ(testing_support::ReadTextFile(dir / "demo.out"), kKeysRead) << "xdotool said: " << typed.err;
+
+  const auto shown = ReadPng(sdl_shot);
+  const auto expected = ReadPng(headless_shot);
+  ASSERT_TRUE(shown && expected);
+  EXPECT_EQ(testing_support::DifferingPixels(*shown, *expected), 0u);
+}
+
+}  // namespace
