@@ -16,7 +16,8 @@ Pc::Pc(HostLink& host)
       video_bios_(*this) {
   ports_.Claim(Pic::kCommandPort, 2, &pic_);
   ports_.Claim(KeyboardController::kDataPort, 1, &keyboard_controller_);
-  ports_.Claim(0x3CE, 2, &ega_);
+  ports_.Claim(Ega::kSequencerIndexPort, 2, &ega_);
+  ports_.Claim(Ega::kGraphicsIndexPort, 2, &ega_);
   memory_.MapGraphicsWindow(&ega_);
   bios_keyboard_.Reset();
   InstallBiosHandlers();
