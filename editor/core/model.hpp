@@ -15,6 +15,16 @@ namespace tov {
 // The heap with the sample memory starts above it.
 inline constexpr std::uint16_t kProgramDataSegment = 0x0F10;
 
+// Sample memory is the program's heap. On a well-tuned DOS machine (DOS and
+// drivers in the first 60 KB, the program's prefix at 0F00h, its data
+// segment at 0F10h followed by 32 KB of data and stack) the heap begins at
+// paragraph 1710h and runs to the top of conventional memory at A000h:
+// 0x88F0 paragraphs, 561,920 bytes (548.75 KB).
+inline constexpr std::uint16_t kHeapOriginParagraph = 0x1710;
+inline constexpr std::uint32_t kMemoryTop = 0xA0000;  // linear address of the end of the heap
+// The Sound Blaster driver module's copy at the heap origin: 2560 bytes.
+inline constexpr std::uint16_t kDriverParagraphs = 160;
+
 // Flag bits of a slot.
 inline constexpr std::uint16_t kLoopOn = 0x01;
 inline constexpr std::uint16_t kSigned = 0x80;
@@ -83,6 +93,15 @@ constexpr int SlotOf(ActiveWindow window) { return static_cast<int>(window) & 1;
 // NextParagraph: the paragraph after a block, with at least one byte of slack.
 constexpr std::uint16_t NextParagraph(std::uint16_t segment, std::int32_t length) {
   return static_cast<std::uint16_t>(segment + (static_cast<std::uint32_t>(length) >> 4) + 1);
+}
+inline std::uint16_t NextParagraph(const SampleSlot& slot) { return NextParagraph(slot.segment, slot.length); }
+
+// What a window shows right after its sample was loaded: the sample from its
+// first byte, 640 columns across (zoom 0 for samples shorter than 640 bytes).
+// The zoom history is left as it is.
+inline void ResetWindowView(WindowView& view, const SampleSlot& slot) {
+  view.view_start = slot.DataStart();
+  view.zoom = static_cast<std::uint16_t>(static_cast<std::uint32_t>(slot.length) / 640);
 }
 
 }  // namespace tov

@@ -1,0 +1,32 @@
+#include "console_lines.hpp"
+
+#include <cstdint>
+#include <span>
+
+#include "editor/platform/dos_file.hpp"
+#include "pc/cp437.hpp"
+
+namespace tovcfg {
+namespace {
+constexpr std::uint16_t kStandardInput = 0;
+constexpr std::uint16_t kStandardOutput = 1;
+}  // namespace
+
+void WriteText(pc::Pc& pc, std::string_view cp437) {
+  const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(cp437.data()), cp437.size());
+  tov::DosWrite(pc, kStandardOutput, bytes);
+}
+
+std::string ReadAnswerLine(pc::Pc& pc) {
+  // One byte at a time, so that nothing beyond this line is taken from the
+  // input: the next question reads the next line.
+  std::string line;
+  std::uint8_t byte = 0;
+  while (tov::DosRead(pc, kStandardInput, std::span<std::uint8_t>(&byte, 1)) == 1 && byte != '\n') {
+    line.push_back(static_cast<char>(byte));
+  }
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return pc::Utf8ToCp437(line);
+}
+
+}  // namespace tovcfg

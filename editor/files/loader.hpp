@@ -1,0 +1,44 @@
+#pragma once
+// The sample file loader: recognises the file's layout by its first bytes
+// and places the sample bytes contiguously in sample memory from a paragraph
+// the caller chooses.
+//
+// Layouts, tested in this order on the first 200 bytes:
+//   IFF     "FORM" with "BODY" at offset 4..194: data from BODY + 8, signed, 9000 Hz
+//           "FORM" without such a BODY: the whole file, unsigned, 11000 Hz
+//   ZALIK   "ZALIK": data from offset 32, 8281 Hz, each byte multiplied by 4
+//   QMV     "QMV": rate and flags words at 3 and 5, loop words at 7 and 9 when
+//           flags bit 0 is set; data from offset 7 or 11
+//   voice   "Creative Voice File": data from offset 32, 8000 Hz
+//   SysEx   F0h 47h: the sample dump of sysex_dump.hpp
+//   raw     anything else: the whole file, unsigned, 11000 Hz
+//
+// Files shorter than their layout's header load as an empty sample (length
+// 0): nothing lies behind the header, and an empty sample is what the editor
+// shows for an empty raw file too.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "editor/core/model.hpp"
+
+namespace pc {
+class Pc;
+}
+
+namespace tov {
+
+inline constexpr std::uint16_t kDefaultRateHz = 11000;
+
+// Loads `path` into `slot` at `segment`:0. The file must exist. Ends the
+// program with "Out of memory." (exit code 2) when the file does not fit
+// below `memory_top`, and with "Can't load. Update your TOV!" (exit code 0)
+// for a QMV file with flag bits this version does not know.
+void LoadSampleFile(pc::Pc& pc, SampleSlots& slots, std::uint32_t memory_top, const std::string& path, int slot,
+                    std::uint16_t segment);
+
+// The slot name of a path: without drive and directories, upper case,
+// blank-padded (or cut) to 12 characters.
+std::string SlotNameOf(std::string_view path);
+
+}  // namespace tov
