@@ -1,6 +1,7 @@
 #include "main_loop.hpp"
 
 #include "editor/core/command_bar.hpp"
+#include "editor/core/context.hpp"
 #include "editor/core/info_lines.hpp"
 #include "editor/core/prompt_line.hpp"
 #include "editor/platform/devices.hpp"
@@ -335,6 +336,15 @@ void RunEditor(const EditorParts& parts) {
   editor.Start();
   while (!editor.exit_requested()) editor.Turn();
   editor.Finish();
+}
+
+}  // namespace tov
+
+namespace tov {
+
+void RunEditor(EditorContext& tov, KeyboardUnit& keyboard) {
+  RunEditor(EditorParts{tov.pc, keyboard, tov.config, tov.slots, tov.clip, tov.state, tov.engine, tov.memory_top,
+                        tov.mouse_present, tov.video_mode});
 }
 
 }  // namespace tov

@@ -20,6 +20,7 @@ class Pc;
 namespace tov {
 
 class KeyboardUnit;
+struct EditorContext;
 
 // What start-up hands to the editor; the editor keeps references.
 struct EditorParts {
@@ -103,5 +104,7 @@ class Editor {
 
 // Runs the editor until File > Exit and returns with the text mode restored.
 void RunEditor(const EditorParts& parts);
+// The same on tov's run context.
+void RunEditor(EditorContext& tov, KeyboardUnit& keyboard);
 
 }  // namespace tov
