@@ -30,9 +30,8 @@ inline host::RgbImage ReadRgbPng(const std::string& path) {
   return image;
 }
 
-// Compares the PC's screen with tests/golden/<name>.png.
-inline void ExpectScreenMatchesGolden(pc::Pc& machine, const std::string& name) {
-  const host::RgbImage actual = host::CaptureScreen(machine);
+// Compares an image with tests/golden/<name>.png.
+inline void ExpectImageMatchesGolden(const host::RgbImage& actual, const std::string& name) {
   const std::string golden_path = std::string(TOV_SOURCE_DIR) + "/tests/golden/" + name + ".png";
   const host::RgbImage golden = ReadRgbPng(golden_path);
   std::size_t differing = 0;
@@ -56,12 +55,17 @@ inline void ExpectScreenMatchesGolden(pc::Pc& machine, const std::string& name) 
   const std::string actual_path = std::string(TOV_BUILD_DIR) + "/" + name + ".actual.png";
   host::WritePng(actual_path, actual, error);
   if (!same_size) {
-    ADD_FAILURE() << "no golden image " << golden_path << " of the screen's size; screen written to "
+    ADD_FAILURE() << "no golden image (or no image) " << golden_path << " of the screen's size; screen written to "
                   << actual_path;
     return;
   }
   ADD_FAILURE() << differing << " pixels differ from " << golden_path << ", the first at (" << first % 640 << ", "
                 << first / 640 << "); screen written to " << actual_path;
+}
+
+// Compares the PC's screen with tests/golden/<name>.png.
+inline void ExpectScreenMatchesGolden(pc::Pc& machine, const std::string& name) {
+  ExpectImageMatchesGolden(host::CaptureScreen(machine), name);
 }
 
 }  // namespace editor_testing
