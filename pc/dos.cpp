@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <vector>
@@ -61,7 +62,50 @@ DosResult Dos::Open(std::string_view name, std::uint8_t access) {
   if (std::filesystem::is_directory(path, ec)) return Fail(kAccessDenied);
   const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
   if (fd < 0) return ErrnoResult();
-  return Adopt(fd);
+  struct stat info {};
+  const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  const DosResult r = Adopt(fd);
+  if (!r.carry && regular && flags == O_RDONLY) read_ahead_[static_cast<std::uint16_t>(r.value)];
+  return r;
+}
+
+DosResult Dos::ReadThroughCache(int fd, ReadAhead& cache, std::span<std::uint8_t> buffer) {
+  std::size_t done = 0;
+  while (done < buffer.size()) {
+    if (cache.next == cache.filled) {
+      cache.next = cache.filled = 0;
+      const std::size_t wanted = buffer.size() - done;
+      // A read as large as the cache goes straight to the caller's buffer.
+      std::span<std::uint8_t> target = wanted >= kReadAheadBytes ? buffer.subspan(done) : std::span<std::uint8_t>(cache.bytes);
+      const ssize_t n = ::read(fd, target.data(), target.size());
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        if (done == 0) return ErrnoResult();
+        break;
+      }
+      if (n == 0) break;
+      if (target.data() != cache.bytes.data()) {
+        done += static_cast<std::size_t>(n);
+        continue;
+      }
+      cache.filled = static_cast<std::size_t>(n);
+    }
+    const std::size_t take = std::min(cache.filled - cache.next, buffer.size() - done);
+    std::copy_n(cache.bytes.begin() + static_cast<std::ptrdiff_t>(cache.next), take,
+                buffer.begin() + static_cast<std::ptrdiff_t>(done));
+    cache.next += take;
+    done += take;
+  }
+  return DosResult{static_cast<std::uint32_t>(done), false};
+}
+
+void Dos::SettleReadAhead(std::uint16_t handle) {
+  auto it = read_ahead_.find(handle);
+  if (it == read_ahead_.end()) return;
+  ReadAhead& cache = it->second;
+  const std::size_t unread = cache.filled - cache.next;
+  if (unread != 0) ::lseek(FdOf(handle), -static_cast<off_t>(unread), SEEK_CUR);
+  cache.filled = cache.next = 0;
 }
 
 DosResult Dos::Create(std::string_view name, std::uint16_t attributes) {
@@ -79,6 +123,9 @@ DosResult Dos::Read(std::uint16_t handle, std::span<std::uint8_t> buffer) {
   pc_.Elapse(kDosCallTicks);
   const int fd = FdOf(handle);
   if (fd < 0) return Fail(kInvalidHandle);
+  if (auto cache = read_ahead_.find(handle); cache != read_ahead_.end()) {
+    return ReadThroughCache(fd, cache->second, buffer);
+  }
   std::size_t done = 0;
   while (done < buffer.size()) {
     const ssize_t n = ::read(fd, buffer.data() + done, buffer.size() - done);
@@ -99,6 +146,7 @@ DosResult Dos::Write(std::uint16_t handle, std::span<const std::uint8_t> buffer)
     pc_.host().ConsoleOut(buffer);
     return DosResult{static_cast<std::uint32_t>(buffer.size()), false};
   }
+  SettleReadAhead(handle);
   const int fd = FdOf(handle);
   if (fd < 0) return Fail(kInvalidHandle);
   std::size_t done = 0;
@@ -117,6 +165,13 @@ DosResult Dos::Write(std::uint16_t handle, std::span<const std::uint8_t> buffer)
 // PC memory is read and written through the memory bus, so a buffer in the
 // graphics window or across the 1 MB wrap behaves as on the real machine.
 DosResult Dos::Read(std::uint16_t handle, FarPtr buffer, std::uint16_t count) {
+  const std::uint32_t first = LinearAddress(buffer);
+  const std::uint32_t end = first + count;
+  // A buffer wholly in plain RAM (not the graphics window, not across the
+  // 1 MB wrap) is read straight into memory: the same bytes, without a copy.
+  if (end <= kAddressSpaceBytes && (end <= Memory::kGraphicsWindowStart || first >= Memory::kGraphicsWindowEnd)) {
+    return Read(handle, pc_.memory().Ram(first, count));
+  }
   std::vector<std::uint8_t> bytes(count);
   DosResult r = Read(handle, std::span<std::uint8_t>(bytes));
   if (r.carry) return r;
@@ -134,6 +189,7 @@ DosResult Dos::Write(std::uint16_t handle, FarPtr buffer, std::uint16_t count) {
 
 DosResult Dos::Seek(std::uint16_t handle, std::int32_t offset, std::uint8_t origin) {
   pc_.Elapse(kDosCallTicks);
+  SettleReadAhead(handle);
   const int fd = FdOf(handle);
   if (fd < 0) return Fail(kInvalidHandle);
   int whence = SEEK_SET;
@@ -151,6 +207,7 @@ DosResult Dos::Close(std::uint16_t handle) {
   if (it == files_.end()) return Fail(kInvalidHandle);
   const int rc = ::close(it->second);
   files_.erase(it);
+  read_ahead_.erase(handle);
   if (rc != 0) return Fail(kAccessDenied);
   return DosResult{0, false};
 }
@@ -161,6 +218,7 @@ void Dos::PrintDollarString(std::string_view text) {
   for (char c : shown) {
     if (c == '\a') {
       ++beeps_;
+      pc_.BiosBeep();
       pc_.host().Beep(pc_);
     }
   }
@@ -171,6 +229,7 @@ void Dos::ConsoleChar(std::uint8_t c) {
   pc_.Elapse(kDosCallTicks);
   if (c == 0x07) {
     ++beeps_;
+    pc_.BiosBeep();
     pc_.host().Beep(pc_);
     return;
   }

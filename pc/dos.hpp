@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "far_ptr.hpp"
 
@@ -80,8 +81,25 @@ class Dos {
   int FdOf(std::uint16_t handle) const;
   DosResult Adopt(int fd);
 
+  // Bytes read ahead from a regular file opened for reading only, as a disk
+  // cache holds them: programs read in small pieces, and one system call per
+  // piece would make a DOS read far slower than the disk it stands for. The
+  // handle's position is the descriptor's position minus the unread bytes.
+  struct ReadAhead {
+    std::vector<std::uint8_t> bytes = std::vector<std::uint8_t>(kReadAheadBytes);
+    std::size_t filled = 0;
+    std::size_t next = 0;
+  };
+  static constexpr std::size_t kReadAheadBytes = 32 * 1024;
+  // Serves a read of a handle that reads ahead.
+  DosResult ReadThroughCache(int fd, ReadAhead& cache, std::span<std::uint8_t> buffer);
+  // Puts the descriptor back at the handle's position and forgets the bytes
+  // read ahead (before a seek, a write or a close).
+  void SettleReadAhead(std::uint16_t handle);
+
   Pc& pc_;
   std::map<std::uint16_t, int> files_;  // DOS handle -> Linux descriptor
+  std::map<std::uint16_t, ReadAhead> read_ahead_;
   int beeps_ = 0;
 };
 

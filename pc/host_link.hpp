@@ -2,6 +2,7 @@
 // What the PC needs from the machine it runs on. The hosts (SDL window,
 // terminal, headless automation) implement this; the PC never sees SDL,
 // curses or files of the host's own.
+#include <algorithm>
 #include <cstdint>
 #include <span>
 
@@ -35,6 +36,24 @@ class HostLink {
 
   // The program ends with this exit code; the host writes its final outputs.
   virtual void ProgramEnding(Pc& pc, int exit_code) = 0;
+
+  // Sound. A host that wants the PC's sound says so; the PC then renders
+  // everything the speaker, the DACs and the card play as 16-bit mono samples
+  // at pc::kAudioRateHz (44100 Hz), in virtual time, at each service turn
+  // and when Pc::FlushAudio is called. A real-time host paces virtual time by
+  // blocking here while its output queue is full.
+  virtual bool WantsAudio() const { return false; }
+  virtual void AudioOut(Pc& /*pc*/, std::span<const std::int16_t> /*samples*/) {}
+
+  // The Sound Blaster's line in: opened when the card starts an input
+  // transfer, read in order (16-bit mono at 44100 Hz; a real-time host blocks
+  // until the samples are there), closed when the transfer ends. Silence by
+  // default.
+  virtual void OpenAudioInput(Pc& /*pc*/) {}
+  virtual void ReadAudioInput(Pc& /*pc*/, std::span<std::int16_t> samples) {
+    std::fill(samples.begin(), samples.end(), std::int16_t{0});
+  }
+  virtual void CloseAudioInput(Pc& /*pc*/) {}
 };
 
 }  // namespace pc

@@ -13,7 +13,12 @@ Pc::Pc(HostLink& host)
       keyboard_controller_(*this),
       bios_keyboard_(*this),
       dos_(*this),
-      video_bios_(*this) {
+      video_bios_(*this),
+      pit_(scheduler_, pic_, mixer_),
+      dma_(memory_),
+      audio_input_(*this, host),
+      sound_blaster_(scheduler_, pic_, dma_, mixer_, audio_input_),
+      beep_off_event_(scheduler_.AddEvent([this] { EndBeep(); })) {
   ports_.Claim(Pic::kCommandPort, 2, &pic_);
   ports_.Claim(KeyboardController::kDataPort, 1, &keyboard_controller_);
   ports_.Claim(Ega::kSequencerIndexPort, 2, &ega_);
@@ -21,7 +26,53 @@ Pc::Pc(HostLink& host)
   memory_.MapGraphicsWindow(&ega_);
   bios_keyboard_.Reset();
   InstallBiosHandlers();
+  InstallSoundHardware();
   next_service_ticks_ = kHostServiceTicks;
+}
+
+void Pc::InstallSoundHardware() {
+  ports_.Claim(Pit::kChannel0Port, 4, &pit_);
+  ports_.Claim(Pit::kPortB, 1, &pit_);
+  dma_.ClaimPorts(ports_);
+  for (std::size_t i = 0; i < 4; ++i) {
+    const std::uint16_t port = kDefaultPrinterPorts[i];
+    memory_.Write16(kPrinterPortTable + 2 * static_cast<std::uint32_t>(i), port);
+    if (port == 0) continue;
+    parallel_dacs_.push_back(std::make_unique<ParallelDac>(scheduler_, mixer_, port));
+    ports_.Claim(port, 1, parallel_dacs_.back().get());
+  }
+  sound_blaster_.Attach(ports_, ParseBlasterVariable(dos_.Environment("BLASTER")));
+  // The BIOS starts the time-of-day tick: channel 0, mode 3, count 65536.
+  pit_.Out8(Pit::kControlPort, 0x36);
+  pit_.Out8(Pit::kChannel0Port, 0x00);
+  pit_.Out8(Pit::kChannel0Port, 0x00);
+}
+
+ParallelDac* Pc::parallel_dac(std::uint16_t data_port) {
+  for (auto& dac : parallel_dacs_) {
+    if (dac->data_port() == data_port) return dac.get();
+  }
+  return nullptr;
+}
+
+void Pc::FlushAudio() {
+  if (!host_.WantsAudio()) return;
+  mixer_.Render(Now(), rendered_);
+  if (!rendered_.empty()) host_.AudioOut(*this, rendered_);
+}
+
+void Pc::BiosBeep() {
+  Out8(Pit::kControlPort, 0xB6);  // channel 2, low then high byte, mode 3
+  Out8(Pit::kChannel2Port, 0x33);  // 1331: 896 Hz
+  Out8(Pit::kChannel2Port, 0x05);
+  Out8(Pit::kPortB, static_cast<std::uint8_t>(In8(Pit::kPortB) | 0x03));
+  beep_programming_ = pit_.Channel2Programmings();
+  scheduler_.Arm(beep_off_event_, Now() + kBeepTicks);
+}
+
+void Pc::EndBeep() {
+  if (pit_.Channel2Programmings() != beep_programming_) return;  // channel 2 has a new owner
+  pit_.Out8(Pit::kPortB, static_cast<std::uint8_t>(pit_.In8(Pit::kPortB) & ~0x03));
 }
 
 Pc::~Pc() = default;
@@ -44,6 +95,8 @@ void Pc::InstallBiosHandlers() {
 }
 
 FarPtr Pc::RegisterHandler(Handler handler) {
+  // Addresses of unregistered handlers are used again once the offsets wrap.
+  while (handlers_.contains(LinearAddress(FarPtr{kHandlerSegment, next_handler_offset_}))) ++next_handler_offset_;
   const FarPtr address{kHandlerSegment, next_handler_offset_};
   ++next_handler_offset_;
   handlers_[LinearAddress(address)] = std::move(handler);
@@ -76,6 +129,7 @@ void Pc::DeliverInterrupts() {
     const int irq = pic_.Pending();
     if (irq < 0) return;
     pic_.Acknowledge(irq);
+    ++interrupts_delivered_;
     Interrupt(static_cast<std::uint8_t>(Pic::kVectorBase + irq));
   }
 }
@@ -91,6 +145,7 @@ void Pc::AdvanceTo(std::uint64_t target) {
   if (!in_service_ && Now() >= next_service_ticks_) {
     in_service_ = true;
     next_service_ticks_ = Now() + kHostServiceTicks;
+    FlushAudio();
     host_.Service(*this);
     in_service_ = false;
     DeliverInterrupts();
@@ -126,8 +181,10 @@ void Pc::Halt() {
     Idle();
     return;
   }
-  // Give the host its turns on the way, so real-time hosts can pace.
-  while (Now() < next) {
+  // Give the host its turns on the way, so real-time hosts can pace. An
+  // interrupt on the way (host input) ends the wait, as it ends HLT.
+  const std::uint64_t delivered = interrupts_delivered_;
+  while (Now() < next && interrupts_delivered_ == delivered) {
     const std::uint64_t step = std::min(next, next_service_ticks_);
     AdvanceTo(step > Now() ? step : Now() + 1);
   }

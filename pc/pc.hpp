@@ -12,16 +12,23 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
+#include "audio_input.hpp"
+#include "audio_mixer.hpp"
+#include "dma.hpp"
 #include "dos.hpp"
 #include "far_ptr.hpp"
 #include "host_link.hpp"
 #include "keyboard.hpp"
 #include "memory.hpp"
 #include "mouse.hpp"
+#include "parallel_dac.hpp"
 #include "pic.hpp"
 #include "port_bus.hpp"
 #include "scheduler.hpp"
+#include "sound_blaster.hpp"
+#include "timer.hpp"
 #include "video.hpp"
 
 namespace pc {
@@ -57,7 +64,8 @@ class Pc {
   // A cheap poll (status read, buffer check): a little time passes and the
   // host gets its turn when due.
   void Poll() { Elapse(kPortAccessTicks); }
-  // HLT: waits for the next device event (or host input) and delivers it.
+  // HLT: waits for the next device event (or host input) and delivers it;
+  // returns after the first hardware interrupt or when the event is reached.
   void Halt();
   // The program waits for the outside world (DOS idle call).
   void Idle();
@@ -90,6 +98,31 @@ class Pc {
   VideoBios& video_bios() { return video_bios_; }
   HostLink& host() { return host_; }
 
+  // Sound hardware: the timer with the speaker, the DMA controller, the
+  // parallel-port DACs and the Sound Blaster (at the BLASTER variable's
+  // address and IRQ, A220 I7 when it is not set).
+  Pit& pit() { return pit_; }
+  Dma& dma() { return dma_; }
+  SoundBlaster& sound_blaster() { return sound_blaster_; }
+  // Moves the Sound Blaster (tests: a card elsewhere, or none).
+  void AttachSoundBlaster(SoundBlasterConfig config) { sound_blaster_.Attach(ports_, config); }
+  void DetachSoundBlaster() { sound_blaster_.Detach(ports_); }
+  // The DAC on a printer port's data register, or nullptr.
+  ParallelDac* parallel_dac(std::uint16_t data_port);
+  AudioMixer& audio() { return mixer_; }
+  // Renders the sound up to now and hands it to the host (when it wants it).
+  void FlushAudio();
+  // The BIOS beep: timer channel 2 as an 896 Hz square wave, gated to the
+  // speaker for kBeepTicks; the gate is closed by a timed event unless the
+  // program has reprogrammed channel 2 in the meantime.
+  void BiosBeep();
+  static constexpr std::uint64_t kBeepTicks = kTimerClockHz / 8;
+
+  // The BIOS printer port table at 0040:0008 (LPT1..LPT4): a DAC is on
+  // LPT1 at 378h and LPT2 at 278h; LPT3 and LPT4 are absent (0).
+  static constexpr std::uint32_t kPrinterPortTable = 0x408;
+  static constexpr std::uint16_t kDefaultPrinterPorts[4] = {0x378, 0x278, 0, 0};
+
   // Lowest paragraph free for programs, and the top of conventional memory
   // (640 KB), as a well-tuned DOS machine would leave them.
   static constexpr std::uint16_t kFirstFreeParagraph = 0x0F00;  // 60 KB used by DOS and drivers
@@ -99,6 +132,8 @@ class Pc {
   void DeliverInterrupts();
   void AdvanceTo(std::uint64_t target);
   void InstallBiosHandlers();
+  void InstallSoundHardware();
+  void EndBeep();
 
   HostLink& host_;
   Memory memory_;
@@ -107,6 +142,7 @@ class Pc {
   Pic pic_;
   bool interrupts_enabled_ = true;
   int interrupt_depth_ = 0;
+  std::uint64_t interrupts_delivered_ = 0;
   std::uint64_t next_service_ticks_ = 0;
   bool in_service_ = false;
 
@@ -119,6 +155,16 @@ class Pc {
   Dos dos_;
   Ega ega_;
   VideoBios video_bios_;
+
+  AudioMixer mixer_;
+  std::vector<std::int16_t> rendered_;
+  Pit pit_;
+  Dma dma_;
+  std::vector<std::unique_ptr<ParallelDac>> parallel_dacs_;
+  HostAudioInput audio_input_;
+  SoundBlaster sound_blaster_;
+  Scheduler::EventId beep_off_event_;
+  std::uint32_t beep_programming_ = 0;
 };
 
 }  // namespace pc

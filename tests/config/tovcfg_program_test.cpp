@@ -298,8 +298,6 @@ namespace {
 // stored address, where none answers (the stand-in card sits where BLASTER
 // says).
 TEST_F(TovcfgProgram, PatchedTovStartsWithTheNewSettings) {
-  GTEST_SKIP() << "tov's start-up does not read the settings record yet (command line and output selection "
-                  "are still to land); remove this skip when they do";
   fs::create_directories(dir_ / "dos" / "SAMPLES");
   std::ofstream(dir_ / "dos" / "SAMPLES" / "DRUM", std::ios::binary) << std::string(4000, '\x80');
   fs::copy_file(tov_, dir_ / "unpatched");

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "pc/pc.hpp"
 
@@ -11,7 +13,13 @@ namespace testing_support {
 
 class TestHost : public pc::HostLink {
  public:
-  void Service(pc::Pc&) override { ++services; }
+  void Service(pc::Pc& pc) override {
+    ++services;
+    while (!timed_keys.empty() && pc.Now() >= timed_keys.front().first) {
+      pc.keyboard_controller().Press(timed_keys.front().second);
+      timed_keys.pop_front();
+    }
+  }
   void Idle(pc::Pc& pc) override {
     ++idles;
     if (!keys.empty() && !pc.keyboard_controller().Busy()) {
@@ -25,8 +33,25 @@ class TestHost : public pc::HostLink {
   void Beep(pc::Pc&) override { ++beeps; }
   void BeforeVideoModeSet(pc::Pc&, std::uint8_t mode) override { modes.push_back(static_cast<char>(mode)); }
   void ProgramEnding(pc::Pc&, int code) override { ended_with = code; }
+  bool WantsAudio() const override { return want_audio; }
+  void AudioOut(pc::Pc&, std::span<const std::int16_t> samples) override {
+    audio.insert(audio.end(), samples.begin(), samples.end());
+  }
+  void OpenAudioInput(pc::Pc&) override { ++inputs_opened; }
+  void ReadAudioInput(pc::Pc&, std::span<std::int16_t> samples) override {
+    for (std::int16_t& s : samples) s = audio_in_pos < audio_in.size() ? audio_in[audio_in_pos++] : 0;
+  }
+  void CloseAudioInput(pc::Pc&) override { ++inputs_closed; }
 
   std::deque<pc::KeyStroke> keys;
+  // Keys pressed during service turns once the clock reaches their time.
+  std::deque<std::pair<std::uint64_t, pc::KeyStroke>> timed_keys;
+  bool want_audio = false;
+  std::vector<std::int16_t> audio;      // everything the PC rendered
+  std::vector<std::int16_t> audio_in;   // the card's line in
+  std::size_t audio_in_pos = 0;
+  int inputs_opened = 0;
+  int inputs_closed = 0;
   std::string console;
   std::string modes;
   int beeps = 0;
