@@ -2,6 +2,7 @@
 
 #include "editor/core/command_keys.hpp"
 #include "editor_fixture.hpp"
+#include "tests/support/port_spy.hpp"
 
 namespace {
 
@@ -114,6 +115,32 @@ TEST_F(EditorFixture, ScrollingStopsAtTheLastFullView) {
   Run("Right Right C-Right Space C-Right Left F E");
   EXPECT_EQ(state.view[0].view_start, kUpperStart + 4);
   EXPECT_EQ(state.view[1].view_start, slots.slot[1].DataStart());
+}
+
+}  // namespace
+
+namespace {
+
+// The divisors written to timer channel 0 (low byte, then high byte).
+std::vector<std::uint16_t> TimerDivisors(const testing_support::PortSpy& spy) {
+  std::vector<std::uint16_t> divisors;
+  for (std::size_t i = 0; i + 1 < spy.writes.size(); i += 2) {
+    divisors.push_back(static_cast<std::uint16_t>(spy.writes[i].value | (spy.writes[i + 1].value << 8)));
+  }
+  return divisors;
+}
+
+TEST_F(EditorFixture, DigitKeysPlayTheActiveSampleAtTheirRates) {
+  PlaceSamples(Ramp(2000), Ramp(1000), 11000, 8000);
+  tov::BuildVolumeTable(engine, 100);
+  testing_support::PortSpy timer0(machine, 0x40);
+  Run("5 Space 0 Esc F E");
+  const auto speaker = [](std::uint16_t rate) { return tov::TimerSettingFor(tov::OutputClass::Speaker, rate).divisor; };
+  std::vector<std::uint16_t> divisors = TimerDivisors(timer0);
+  // Each playback sets its rate and puts the timer back to the 18.2 Hz tick (divisor 0).
+  std::erase(divisors, 0);
+  EXPECT_EQ(divisors, (std::vector<std::uint16_t>{speaker(13000), speaker(8000)}));
+  EXPECT_NE(speaker(13000), speaker(11000));
 }
 
 }  // namespace
