@@ -318,9 +318,11 @@ void Editor::RecordCommand() {
   // Recording is bound here when it is built.
 }
 
+// One mickey moves the mark one column; buttons and vertical motion are not
+// used and no mouse cursor is shown. Returns without reading the key.
 void Editor::TrackMouse() {
   EditorState& state = parts_.state;
-  while (!parts_.keyboard.KeyWaiting()) {
+  do {
     const std::int16_t motion = MouseMotionX(parts_.pc);
     if (motion != 0) {
       DrawMarks(state.selected_mark);
@@ -328,7 +330,7 @@ void Editor::TrackMouse() {
       DrawMarks(state.selected_mark);
     }
     parts_.pc.dos().IdleCall();
-  }
+  } while (!parts_.keyboard.KeyWaiting());
 }
 
 void RunEditor(const EditorParts& parts) {
