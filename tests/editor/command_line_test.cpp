@@ -171,7 +171,9 @@ TEST_F(CommandLine, LastOutputSwitchWins) {
       {{"DRUM"}, 0, 0},  // the shipped record: the internal speaker
       {{"DRUM", "/S", "/1"}, 1, 1},
       {{"DRUM", "/2", "/I"}, 0, 0},
-      {{"DRUM", "/I", "/4"}, 4, 1},
+      {{"DRUM", "/I", "/2"}, 2, 1},
+      // No fourth printer port in the BIOS table: the speaker plays instead.
+      {{"DRUM", "/I", "/4"}, 4, 0},
   };
   for (const Case& c : cases) {
     ASSERT_EQ(Tov(c.args).exit_code, 0);
