@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds, and runs tov on a sample (the bundled example
+# Sets up the machine, builds, and runs tov on a sample (two bundled examples
 # when none is given). With a display the editor opens in a window; without
 # one it runs on the headless host and leaves its screen in out/screen.png.
 set -euo pipefail
@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 ./scripts/build.sh >/dev/null
 mkdir -p out
 if [ $# -eq 0 ]; then
-  set -- examples/DEMO.SND
+  set -- examples/DEMO.SND examples/SYNTH.SND
 fi
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${TOV_HOST:-}" ]; then
   exec build/editor/tov "$@"

@@ -1,6 +1,7 @@
 #include "startup.hpp"
 
 #include "editor/core/context.hpp"
+#include "editor/core/main_loop.hpp"
 #include "editor/core/startup_error.hpp"
 #include "editor/core/state_dump.hpp"
 #include "editor/files/loader.hpp"
@@ -125,9 +126,9 @@ void RunTovBody(EditorContext& tov, const std::vector<std::string>& args) {
 
   if (tov.player_mode) {
     PlaySlotZero(tov);
+  } else {
+    RunEditor(tov, keyboard);
   }
-  // The interactive editor is not part of this build yet: the editor path
-  // ends right after start-up.
   if (tov.engine.output_class == OutputClass::SoundBlaster) tov.sb_driver.StopCard(tov.pc);
   if (!tov.player_mode) PrintGoodbye(tov.pc);
 }

@@ -66,21 +66,36 @@ void HeadlessHost::WriteScreen(pc::Pc& pc, const std::string& path) {
   if (!WritePng(path, CaptureScreen(pc), error)) Fail(error, kExitAutomationError);
 }
 
+// Every key pressed so far has reached the program: none is on its way from
+// the keyboard nor waiting in the BIOS buffer. A program that waits for input
+// again after that has dealt with them.
+bool HeadlessHost::KeysTaken(pc::Pc& pc) {
+  return !pc.keyboard_controller().Busy() && pc.bios_keyboard().Empty();
+}
+
 void HeadlessHost::RunDueSteps(pc::Pc& pc, bool program_waiting) {
   while (next_ < script_.steps.size() && pc.Now() >= ready_at_ticks_) {
     const ScriptStep& step = script_.steps[next_];
     if (const auto* key = std::get_if<ScriptKey>(&step)) {
       // One key at a time, as a typist who waits for the program to take it.
-      if (pc.keyboard_controller().Busy() || !pc.bios_keyboard().Empty()) return;
+      if (!KeysTaken(pc)) return;
       pc.keyboard_controller().Press(key->stroke);
     } else if (const auto* wait = std::get_if<ScriptWait>(&step)) {
       ready_at_ticks_ = pc.Now() + pc::MillisecondsToTicks(wait->milliseconds);
       ++next_;
       continue;
     } else if (const auto* mouse = std::get_if<ScriptMouse>(&step)) {
+      // Like a screenshot, motion waits until the program has dealt with the
+      // keys before it, so that it reaches the state those keys made; and the
+      // next step waits for the program's next turn, so that it can read the
+      // motion before another key arrives.
+      if (!program_waiting || !KeysTaken(pc)) return;
       pc.mouse().AddMotion(mouse->mickeys);
+      ready_at_ticks_ = pc.Now();
+      ++next_;
+      return;
     } else if (const auto* shot = std::get_if<ScriptShot>(&step)) {
-      if (!program_waiting) return;
+      if (!program_waiting || !KeysTaken(pc)) return;
       WriteScreen(pc, shot->file);
     }
     ready_at_ticks_ = pc.Now();

@@ -65,6 +65,7 @@ class HeadlessHost : public pc::HostLink {
   // Runs the script's steps that are due. Screenshots are only taken when
   // `program_waiting` (the program has dealt with every earlier key).
   void RunDueSteps(pc::Pc& pc, bool program_waiting);
+  static bool KeysTaken(pc::Pc& pc);
   [[noreturn]] void Fail(const std::string& message, int exit_code);
   void WriteScreen(pc::Pc& pc, const std::string& path);
 

@@ -62,6 +62,7 @@ class CommandLine : public ::testing::Test {
                                      std::map<std::string, std::optional<std::string>> env = {}) {
     env["TOV_DUMP"] = dump();
     env.emplace("BLASTER", "A240 I5");  // no card answers there
+    env.emplace("TOV_KEYS", "F E");     // the editor ends through File > Exit
     return RunTov(args, env, dir_.path());
   }
   std::string dump() const { return dir_.path() + "/dump"; }
@@ -241,7 +242,7 @@ TEST_F(CommandLine, PatchedDefaultDirectoryIsUsed) {
 
   auto run = [&](std::vector<std::string> args) {
     return testing_support::Run({patched, std::move(args),
-                                 {{"TOV_HOST", "headless"}, {"TOV_DUMP", dump()}}, dir_.path(), ""});
+                                 {{"TOV_HOST", "headless"}, {"TOV_DUMP", dump()}, {"TOV_KEYS", "F E"}}, dir_.path(), ""});
   };
   EXPECT_EQ(run({"snare"}).exit_code, 0);
   EXPECT_EQ(JsonNumber(State(), "length"), 100);
