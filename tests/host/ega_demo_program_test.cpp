@@ -10,13 +10,23 @@
 
 #include "tests/support/child_process.hpp"
 #include "tests/support/png_file.hpp"
+#include "tests/support/run_program.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::Environment;
 using testing_support::ReadPng;
-using testing_support::RunProgramToEnd;
+using Environment = std::map<std::string, std::optional<std::string>>;
+
+testing_support::ProgramResult RunDemo(std::vector<std::string> args, Environment env) {
+  testing_support::ProgramRun run;
+  run.program = TOV_EGA_DEMO;
+  run.args = std::move(args);
+  run.env = std::move(env);
+  return testing_support::Run(run);
+}
+
+std::string FileText(const fs::path& path) { return testing_support::ReadFileBytes(path.string()); }
 
 // The same keys for the key script and for xdotool, and what the demo reads.
 constexpr const char* kScriptKeys = "x A-s F1 C-Left Enter";
@@ -45,18 +55,20 @@ TEST(EgaDemoProgram, HeadlessScreensMatchTheGoldenImages) {
     const char* golden;
   } cases[] = {{"", "ega_demo.png"}, {"mono", "ega_demo_mono.png"}};
   for (const auto& c : cases) {
-    const fs::path dir = testing_support::FreshDirectory(std::string("headless_") + c.golden);
-    std::vector<std::string> argv = {TOV_EGA_DEMO};
-    if (*c.argument != '\0') argv.emplace_back(c.argument);
-    const auto run = RunProgramToEnd(argv, HeadlessEnvironment(kScriptKeys, dir / "screen.png"), dir);
+    const testing_support::TempDir dir;
+    const fs::path shot = fs::path(dir.path()) / "screen.png";
+    std::vector<std::string> args;
+    if (*c.argument != '\0') args.emplace_back(c.argument);
+    const auto run = RunDemo(args, HeadlessEnvironment(kScriptKeys, shot));
     ASSERT_EQ(run.exit_code, 0) << run.err;
     EXPECT_EQ(run.out, kKeysRead);
-    ExpectMatchesGolden(dir / "screen.png", c.golden);
+    ExpectMatchesGolden(shot, c.golden);
   }
 }
 
 TEST(EgaDemoProgram, BadAutomationInputEndsWithAMessage) {
-  const fs::path dir = testing_support::FreshDirectory("bad_input");
+  const testing_support::TempDir temp;
+  const fs::path dir = temp.path();
   const struct {
     std::string keys;
     std::string screen_out;
@@ -68,7 +80,7 @@ TEST(EgaDemoProgram, BadAutomationInputEndsWithAMessage) {
       {"x", "", 9, "used up"},
   };
   for (const auto& c : cases) {
-    const auto run = RunProgramToEnd({TOV_EGA_DEMO}, HeadlessEnvironment(c.keys, c.screen_out), dir);
+    const auto run = RunDemo({}, HeadlessEnvironment(c.keys, c.screen_out));
     EXPECT_EQ(run.exit_code, c.exit_code) << c.keys;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
@@ -76,12 +88,11 @@ TEST(EgaDemoProgram, BadAutomationInputEndsWithAMessage) {
 }
 
 TEST(EgaDemoProgram, WithoutADisplayTheWindowHostSaysHowToRunHeadless) {
-  const fs::path dir = testing_support::FreshDirectory("no_display");
   const Environment env = {{"TOV_HOST", std::nullopt},
                            {"DISPLAY", std::nullopt},
                            {"WAYLAND_DISPLAY", std::nullopt},
                            {"SDL_VIDEODRIVER", "x11"}};
-  const auto run = RunProgramToEnd({TOV_EGA_DEMO}, env, dir);
+  const auto run = RunDemo({}, env);
   EXPECT_EQ(run.exit_code, 8);
   EXPECT_NE(run.err.find("TOV_HOST=headless"), std::string::npos) << run.err;
 }
@@ -119,12 +130,13 @@ class PrivateXServer {
 
 TEST(EgaDemoProgram, SdlWindowShowsTheHeadlessScreenAndTakesRealKeys) {
   if (!PrivateXServer::Installed() || !fs::exists("/usr/bin/xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
-  const fs::path dir = testing_support::FreshDirectory("sdl_window");
+  const testing_support::TempDir temp;
+  const fs::path dir = temp.path();
   PrivateXServer x(dir);
-  ASSERT_FALSE(x.display().empty()) << testing_support::ReadTextFile(dir / "xvfb.err");
+  ASSERT_FALSE(x.display().empty()) << FileText(dir / "xvfb.err");
 
   const fs::path headless_shot = dir / "headless.png";
-  const auto headless = RunProgramToEnd({TOV_EGA_DEMO}, HeadlessEnvironment(kScriptKeys, headless_shot), dir);
+  const auto headless = RunDemo({}, HeadlessEnvironment(kScriptKeys, headless_shot));
   ASSERT_EQ(headless.exit_code, 0) << headless.err;
 
   // The window host is the default: TOV_HOST is not set. The system's display
@@ -148,12 +160,15 @@ TEST(EgaDemoProgram, SdlWindowShowsTheHeadlessScreenAndTakesRealKeys) {
   for (const char* key : kXdotoolKeys) xdotool.emplace_back(key);
   // (xdotool may complain once the demo has ended and its window is gone;
   // what counts is what the demo read.)
-  const auto typed = RunProgramToEnd(xdotool, {{"DISPLAY", x.display()}}, dir, std::chrono::seconds(30));
+  {
+    testing_support::ChildProcess typist(xdotool, {{"DISPLAY", x.display()}}, dir / "xdotool.out", dir / "xdotool.err");
+    typist.WaitFor(std::chrono::seconds(30));
+  }
 
   const auto code = demo.WaitFor(std::chrono::seconds(30));
-  ASSERT_TRUE(code.has_value()) << "the demo did not end; xdotool said: " << typed.err;
-  EXPECT_EQ(*code, 0) << testing_support::ReadTextFile(dir / "demo.err");
-  EXPECT_EQ(testing_support::ReadTextFile(dir / "demo.out"), kKeysRead) << "xdotool said: " << typed.err;
+  ASSERT_TRUE(code.has_value()) << "the demo did not end; xdotool said: " << FileText(dir / "xdotool.err");
+  EXPECT_EQ(*code, 0) << FileText(dir / "demo.err");
+  EXPECT_EQ(FileText(dir / "demo.out"), kKeysRead) << "xdotool said: " << FileText(dir / "xdotool.err");
 
   const auto shown = ReadPng(sdl_shot);
   const auto expected = ReadPng(headless_shot);

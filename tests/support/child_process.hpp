@@ -1,7 +1,8 @@
 #pragma once
-// Runs a built program as a child process for whole-program tests: its
-// environment is this process's with some variables set or removed, its
-// standard output and error go to files.
+// A built program running beside the test (run_program.hpp runs one to its
+// end): for tests that must act while it runs, such as typing into its
+// window. Its environment is this process's with some variables set or
+// removed; its standard output and error go to files.
 #include <signal.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -10,10 +11,8 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,19 +21,11 @@ extern char** environ;
 
 namespace testing_support {
 
-// Variables to set (a value) or remove (no value).
-using Environment = std::map<std::string, std::optional<std::string>>;
-
-inline std::string ReadTextFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 class ChildProcess {
  public:
-  ChildProcess(const std::vector<std::string>& argv, const Environment& changes, const std::filesystem::path& out,
+  // `changes`: variables to set (a value) or remove (no value).
+  ChildProcess(const std::vector<std::string>& argv, const std::map<std::string, std::optional<std::string>>& changes,
+               const std::filesystem::path& out,
                const std::filesystem::path& err) {
     std::vector<std::string> env_text;
     for (char** e = environ; *e != nullptr; ++e) {
@@ -98,36 +89,5 @@ class ChildProcess {
   pid_t pid_ = -1;
   std::optional<int> exit_code_;
 };
-
-struct ProgramRun {
-  int exit_code = -1;  // -1: did not end in time (killed)
-  std::string out;
-  std::string err;
-};
-
-// Runs the program to its end (at most `timeout`), in `work_dir` for its output files.
-inline ProgramRun RunProgramToEnd(const std::vector<std::string>& argv, const Environment& changes,
-                                  const std::filesystem::path& work_dir,
-                                  std::chrono::milliseconds timeout = std::chrono::seconds(60)) {
-  const auto out = work_dir / "stdout.txt";
-  const auto err = work_dir / "stderr.txt";
-  ProgramRun run;
-  {
-    ChildProcess child(argv, changes, out, err);
-    if (!child.started()) return run;
-    run.exit_code = child.WaitFor(timeout).value_or(-1);
-  }
-  run.out = ReadTextFile(out);
-  run.err = ReadTextFile(err);
-  return run;
-}
-
-// A fresh, empty directory for one test's files.
-inline std::filesystem::path FreshDirectory(const std::string& name) {
-  const auto dir = std::filesystem::temp_directory_path() / ("tov_test_" + std::to_string(::getpid())) / name;
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir;
-}
 
 }  // namespace testing_support
