@@ -143,7 +143,8 @@ void Pc::AdvanceTo(std::uint64_t target) {
   // Requests raised outside a timed event (a key the host pressed) are taken
   // now, before the clock moves on.
   DeliverInterrupts();
-  scheduler_.AdvanceTo(target, [this] { DeliverInterrupts(); });
+  while (scheduler_.FireNextDue(target)) DeliverInterrupts();
+  scheduler_.MoveTo(target);
   DeliverInterrupts();
   if (!in_service_ && Now() >= next_service_ticks_) {
     in_service_ = true;

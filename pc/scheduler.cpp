@@ -9,32 +9,52 @@ Scheduler::EventId Scheduler::AddEvent(std::function<void()> fire) {
   return events_.size() - 1;
 }
 
-void Scheduler::Arm(EventId id, std::uint64_t when_ticks) { events_[id].when = when_ticks; }
-
-void Scheduler::Disarm(EventId id) { events_[id].when = kNever; }
-
-std::uint64_t Scheduler::NextEventTime() const {
-  std::uint64_t next = kNever;
-  for (const Event& e : events_) {
-    if (e.when < next) next = e.when;
+void Scheduler::Arm(EventId id, std::uint64_t when_ticks) {
+  const std::uint64_t old = events_[id].when;
+  events_[id].when = when_ticks;
+  if (when_ticks < next_) {
+    next_ = when_ticks;
+  } else if (old == next_) {
+    RecomputeNext();
   }
-  return next;
+}
+
+void Scheduler::Disarm(EventId id) {
+  const std::uint64_t old = events_[id].when;
+  events_[id].when = kNever;
+  if (old == next_) RecomputeNext();
+}
+
+void Scheduler::RecomputeNext() {
+  next_ = kNever;
+  for (const Event& e : events_) {
+    if (e.when < next_) next_ = e.when;
+  }
+}
+
+bool Scheduler::FireNextDue(std::uint64_t target) {
+  if (next_ > target) return false;
+  // Earliest due event; ties go to the source registered first.
+  Event* due = nullptr;
+  for (Event& e : events_) {
+    if (e.when == next_) {
+      due = &e;
+      break;
+    }
+  }
+  if (due == nullptr) return false;
+  if (due->when > now_) now_ = due->when;
+  due->when = kNever;
+  RecomputeNext();
+  due->fire();
+  return true;
 }
 
 void Scheduler::AdvanceTo(std::uint64_t target, const std::function<void()>& after_each) {
-  for (;;) {
-    // Earliest due event; ties go to the source registered first.
-    Event* due = nullptr;
-    for (Event& e : events_) {
-      if (e.when <= target && (due == nullptr || e.when < due->when)) due = &e;
-    }
-    if (due == nullptr) break;
-    if (due->when > now_) now_ = due->when;
-    due->when = kNever;
-    due->fire();
+  while (FireNextDue(target)) {
     if (after_each) after_each();
   }
-  if (target > now_) now_ = target;
+  MoveTo(target);
 }
 
 }  // namespace pc

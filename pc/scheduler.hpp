@@ -26,20 +26,31 @@ class Scheduler {
   bool Armed(EventId id) const { return events_[id].when != kNever; }
 
   std::uint64_t Now() const { return now_; }
-  std::uint64_t NextEventTime() const;
+  std::uint64_t NextEventTime() const { return next_; }
 
   // Runs every event due up to `target` in time order, leaving the clock at
   // `target` (or later, if an event callback itself moved the clock on).
   // `after_each` runs after every fired event (the PC delivers interrupts there).
   void AdvanceTo(std::uint64_t target, const std::function<void()>& after_each);
 
+  // The same in steps, for callers on a hot path: fires the earliest event
+  // due at or before `target` and answers true, or answers false when none
+  // is due. MoveTo then sets the clock to `target` (never backwards).
+  bool FireNextDue(std::uint64_t target);
+  void MoveTo(std::uint64_t target) {
+    if (target > now_) now_ = target;
+  }
+
  private:
   struct Event {
     std::uint64_t when = kNever;
     std::function<void()> fire;
   };
+  void RecomputeNext();
+
   std::vector<Event> events_;
   std::uint64_t now_ = 0;
+  std::uint64_t next_ = kNever;  // earliest armed event, kept up to date
 };
 
 }  // namespace pc
