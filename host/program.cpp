@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "host/headless/headless_host.hpp"
+#include "host/sdl/sdl_audio.hpp"
 #include "host/sdl/sdl_host.hpp"
 #include "pc/cp437.hpp"
 
@@ -63,8 +64,14 @@ int RunProgram(const std::string& name, int argc, char** argv, const ProgramBody
   const std::string_view host_name = choice != nullptr ? choice : "";
   if (host_name == "headless") return RunHeadless(name, args, body);
   if (host_name == "sdl" || host_name.empty()) {
+    // The window (opened at the first graphics mode) and real sound. The
+    // sound output paces virtual time, by the sound card or, without one,
+    // by the wall clock.
     SdlHost sdl(SdlHost::OptionsFromEnvironment(name));
-    return RunOn(sdl, args, body, name);
+    SdlAudio audio(name);
+    sdl.SetPacedBySound(true);
+    SdlAudioHost with_sound(sdl, audio);
+    return RunOn(with_sound, args, body, name);
   }
   std::fprintf(stderr, "%s: TOV_HOST=%s is not a host of this build (use headless or sdl)\n", name.c_str(),
                std::string(host_name).c_str());

@@ -133,6 +133,13 @@ void RunTovBody(EditorContext& tov, const std::vector<std::string>& args) {
   if (!tov.player_mode) PrintGoodbye(tov.pc);
 }
 
+// A parameter that begins with "/" is a switch. On Linux an absolute path
+// begins with "/" too: a parameter with a second "/" (no switch has one) is
+// taken as a file name, so "/home/me/DRUM.SND" loads while "/P22000" plays.
+bool IsSwitch(const std::string& parameter) {
+  return !parameter.empty() && parameter[0] == '/' && parameter.find('/', 1) == std::string::npos;
+}
+
 }  // namespace
 
 std::optional<std::int32_t> ParseWholeNumber(std::string_view text) {
@@ -169,7 +176,7 @@ void ReadCommandLine(EditorContext& tov, const std::vector<std::string>& args) {
 
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& parameter = args[i];
-    if (!parameter.empty() && parameter[0] == '/') {
+    if (IsSwitch(parameter)) {
       if (i == 0) EndWithStartupError(tov.pc, StartupError::BadCommandLine);
       ApplySwitch(tov, parameter);
       continue;

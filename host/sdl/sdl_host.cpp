@@ -204,6 +204,7 @@ void SdlHost::PumpEvents(pc::Pc& pc) {
 }
 
 void SdlHost::PaceVirtualTime(pc::Pc& pc, Clock::time_point now) {
+  if (paced_by_sound_) return;
   const Clock::duration sleep = pacer_.SleepNeeded(pc.Now(), now);
   if (sleep > Clock::duration::zero()) std::this_thread::sleep_for(sleep);
 }

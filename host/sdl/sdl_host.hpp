@@ -54,6 +54,11 @@ class SdlHost : public pc::HostLink {
   void Idle(pc::Pc& pc) override;
   void ConsoleOut(std::span<const std::uint8_t> cp437) override;
   void Beep(pc::Pc& pc) override;
+
+  // When a sound output paces virtual time (its bounded queue blocks), the
+  // host stops pacing by the wall clock itself: two pacers would keep the
+  // sound queue too short to play without gaps.
+  void SetPacedBySound(bool paced) { paced_by_sound_ = paced; }
   void BeforeVideoModeSet(pc::Pc& pc, std::uint8_t new_mode) override;
   void ProgramEnding(pc::Pc& pc, int exit_code) override;
 
@@ -84,6 +89,7 @@ class SdlHost : public pc::HostLink {
   SDL_Rect ScreenRect() const;
   // The one place where virtual time is held back to the wall clock.
   void PaceVirtualTime(pc::Pc& pc, Clock::time_point now);
+  bool paced_by_sound_ = false;
   void WriteScreenOut();
 
   SdlOptions options_;

@@ -128,6 +128,14 @@ TEST_F(CommandLine, FilesLoadedBeforeALaterErrorStayLoaded) {
   EXPECT_EQ(names[1], "\"OTHER       \"");
 }
 
+TEST_F(CommandLine, AbsoluteLinuxPathIsAFileNameNotASwitch) {
+  const auto run = Tov({dir_.path() + "/DRUM", "/P22000"});
+  EXPECT_EQ(run.exit_code, 0) << run.out;
+  EXPECT_EQ(JsonNumber(State(), "length", 0), 1000);
+  // A single "/" part is still a switch: unknown letter, bad command line.
+  EXPECT_EQ(Tov({"DRUM", "/X"}).exit_code, 3);
+}
+
 TEST_F(CommandLine, OneFileGetsThePlaceholderLowerSlot) {
   ASSERT_EQ(Tov({"DRUM"}).exit_code, 0);
   const std::string state = State();
