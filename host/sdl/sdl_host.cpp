@@ -197,7 +197,20 @@ void SdlHost::HandleEvent(pc::Pc& pc, const SDL_Event& event) {
   }
 }
 
+void SdlHost::PollTerminal(pc::Pc& pc) {
+  if (window_) {
+    terminal_keys_.Stop();  // the window has the keyboard now
+    return;
+  }
+  if (!terminal_tried_) {
+    terminal_tried_ = true;
+    terminal_keys_.Start();
+  }
+  for (const pc::KeyStroke& key : terminal_keys_.Poll()) Press(pc, key);
+}
+
 void SdlHost::PumpEvents(pc::Pc& pc) {
+  PollTerminal(pc);
   if (!window_) return;
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) HandleEvent(pc, event);
@@ -227,6 +240,7 @@ void SdlHost::Idle(pc::Pc& pc) {
     PumpEvents(pc);
   } else if (!window_) {
     std::this_thread::sleep_for(std::chrono::milliseconds(kIdleWaitMilliseconds));
+    PollTerminal(pc);
   }
   const Clock::time_point now = Clock::now();
   RunCloseSequence(pc, now);

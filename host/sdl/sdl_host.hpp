@@ -25,6 +25,7 @@
 
 #include "host/png_writer.hpp"
 #include "host/sdl/pacer.hpp"
+#include "host/terminal/terminal_keys.hpp"
 #include "pc/host_link.hpp"
 #include "pc/keyboard.hpp"
 
@@ -90,6 +91,10 @@ class SdlHost : public pc::HostLink {
   // The one place where virtual time is held back to the wall clock.
   void PaceVirtualTime(pc::Pc& pc, Clock::time_point now);
   bool paced_by_sound_ = false;
+  // Without a window, keys come from the terminal (if there is one).
+  void PollTerminal(pc::Pc& pc);
+  TerminalKeys terminal_keys_;
+  bool terminal_tried_ = false;
   void WriteScreenOut();
 
   SdlOptions options_;
