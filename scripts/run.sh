@@ -14,8 +14,12 @@ if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${TOV_HOST:-}" ]; then
 fi
 export TOV_HOST=headless
 export TOV_SCREEN_OUT=${TOV_SCREEN_OUT:-out/screen.png}
+# Without a key script: show the start screen, play the upper sample, leave
+# through File > Exit. The sound is written beside the screen.
+export TOV_KEYS=${TOV_KEYS:-"shot:out/start.png 0 wait:2000 F1 E"}
+export TOV_AUDIO_OUT=${TOV_AUDIO_OUT:-out/sound.wav}
 set +e
 build/editor/tov "$@"
 code=$?
 set -e
-echo "tov ended with exit code $code; screen: $TOV_SCREEN_OUT"
+echo "tov ended with exit code $code; screen: $TOV_SCREEN_OUT; sound: $TOV_AUDIO_OUT"
