@@ -72,16 +72,16 @@ bool WavWriter::Finish(std::string& error) {
 }
 
 std::optional<std::vector<std::int16_t>> ReadWavAsMono16(const std::string& path, int rate_hz, std::string& error) {
-  SDL_AudioSpec spec{};
+  SDL_AudioSpec layout{};
   Uint8* buffer = nullptr;
   Uint32 length = 0;
-  if (SDL_LoadWAV(path.c_str(), &spec, &buffer, &length) == nullptr) {
+  if (SDL_LoadWAV(path.c_str(), &layout, &buffer, &length) == nullptr) {
     error = path + ": " + SDL_GetError();
     return std::nullopt;
   }
   std::unique_ptr<Uint8, decltype(&SDL_FreeWAV)> owned(buffer, &SDL_FreeWAV);
   std::unique_ptr<SDL_AudioStream, decltype(&SDL_FreeAudioStream)> stream(
-      SDL_NewAudioStream(spec.format, spec.channels, spec.freq, AUDIO_S16SYS, 1, rate_hz), &SDL_FreeAudioStream);
+      SDL_NewAudioStream(layout.format, layout.channels, layout.freq, AUDIO_S16SYS, 1, rate_hz), &SDL_FreeAudioStream);
   if (!stream || SDL_AudioStreamPut(stream.get(), buffer, static_cast<int>(length)) != 0 ||
       SDL_AudioStreamFlush(stream.get()) != 0) {
     error = path + ": " + SDL_GetError();

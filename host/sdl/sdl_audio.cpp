@@ -17,12 +17,12 @@ constexpr auto kPoll = std::chrono::milliseconds(2);
 constexpr auto kCaptureTimeout = std::chrono::seconds(2);
 
 SDL_AudioSpec WantedSpec() {
-  SDL_AudioSpec spec{};
-  spec.freq = static_cast<int>(pc::kAudioRateHz);
-  spec.format = AUDIO_S16SYS;
-  spec.channels = 1;
-  spec.samples = 512;  // about 12 ms a block
-  return spec;
+  SDL_AudioSpec wanted{};
+  wanted.freq = static_cast<int>(pc::kAudioRateHz);
+  wanted.format = AUDIO_S16SYS;
+  wanted.channels = 1;
+  wanted.samples = 512;  // about 12 ms a block
+  return wanted;
 }
 
 }  // namespace
