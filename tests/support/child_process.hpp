@@ -99,19 +99,21 @@ class ChildProcess {
   std::optional<int> exit_code_;
 };
 
-struct ProgramRun {
+// (Not ProgramRun: run_program.hpp names its own request type so, and one
+// name for two types in one test binary would break the one-definition rule.)
+struct ChildRun {
   int exit_code = -1;  // -1: did not end in time (killed)
   std::string out;
   std::string err;
 };
 
 // Runs the program to its end (at most `timeout`), in `work_dir` for its output files.
-inline ProgramRun RunProgramToEnd(const std::vector<std::string>& argv, const Environment& changes,
-                                  const std::filesystem::path& work_dir,
-                                  std::chrono::milliseconds timeout = std::chrono::seconds(60)) {
+inline ChildRun RunProgramToEnd(const std::vector<std::string>& argv, const Environment& changes,
+                                const std::filesystem::path& work_dir,
+                                std::chrono::milliseconds timeout = std::chrono::seconds(60)) {
   const auto out = work_dir / "stdout.txt";
   const auto err = work_dir / "stderr.txt";
-  ProgramRun run;
+  ChildRun run;
   {
     ChildProcess child(argv, changes, out, err);
     if (!child.started()) return run;
