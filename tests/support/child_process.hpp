@@ -90,4 +90,37 @@ class ChildProcess {
   std::optional<int> exit_code_;
 };
 
+// (Not ProgramRun: run_program.hpp names its own request type so, and one
+// name for two types in one test binary would break the one-definition rule.)
+struct ChildRun {
+  int exit_code = -1;  // -1: did not end in time (killed)
+  std::string out;
+  std::string err;
+};
+
+// Runs the program to its end (at most `timeout`), in `work_dir` for its output files.
+inline ChildRun RunProgramToEnd(const std::vector<std::string>& argv, const Environment& changes,
+                                const std::filesystem::path& work_dir,
+                                std::chrono::milliseconds timeout = std::chrono::seconds(60)) {
+  const auto out = work_dir / "stdout.txt";
+  const auto err = work_dir / "stderr.txt";
+  ChildRun run;
+  {
+    ChildProcess child(argv, changes, out, err);
+    if (!child.started()) return run;
+    run.exit_code = child.WaitFor(timeout).value_or(-1);
+  }
+  run.out = ReadTextFile(out);
+  run.err = ReadTextFile(err);
+  return run;
+}
+
+// A fresh, empty directory for one test's files.
+inline std::filesystem::path FreshDirectory(const std::string& name) {
+  const auto dir = std::filesystem::temp_directory_path() / ("tov_test_" + std::to_string(::getpid())) / name;
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
 }  // namespace testing_support

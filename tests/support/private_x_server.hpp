@@ -1,0 +1,46 @@
+#pragma once
+// A private X server (Xvfb) on a display number nobody uses, for tests that
+// open real windows and type at them with xdotool. The server ends with the
+// object.
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/support/child_process.hpp"
+
+namespace testing_support {
+
+class PrivateXServer {
+ public:
+  explicit PrivateXServer(const std::filesystem::path& dir) {
+    namespace fs = std::filesystem;
+    for (int n = 90; n < 140 && !server_; ++n) {
+      const fs::path socket = "/tmp/.X11-unix/X" + std::to_string(n);
+      if (fs::exists(socket) || fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
+      auto server = std::make_unique<ChildProcess>(
+          std::vector<std::string>{kXvfb, ":" + std::to_string(n), "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
+          Environment{}, dir / "xvfb.out", dir / "xvfb.err");
+      if (!server->started()) continue;
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (!fs::exists(socket) && server->running() && std::chrono::steady_clock::now() < deadline) {
+        server->WaitFor(std::chrono::milliseconds(50));
+      }
+      if (fs::exists(socket) && server->running()) {
+        display_ = ":" + std::to_string(n);
+        server_ = std::move(server);
+      }
+    }
+  }
+  static bool Installed() { return std::filesystem::exists(kXvfb); }
+  const std::string& display() const { return display_; }  // empty when no server could start
+
+  static constexpr const char* kXvfb = "/usr/bin/Xvfb";
+
+ private:
+  std::string display_;
+  std::unique_ptr<ChildProcess> server_;
+};
+
+}  // namespace testing_support
