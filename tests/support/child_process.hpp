@@ -1,8 +1,7 @@
 #pragma once
-// A built program running beside the test (run_program.hpp runs one to its
-// end): for tests that must act while it runs, such as typing into its
-// window. Its environment is this process's with some variables set or
-// removed; its standard output and error go to files.
+// Runs a built program as a child process for whole-program tests: its
+// environment is this process's with some variables set or removed, its
+// standard output and error go to files.
 #include <signal.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -11,8 +10,10 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,11 +22,19 @@ extern char** environ;
 
 namespace testing_support {
 
+// Variables to set (a value) or remove (no value).
+using Environment = std::map<std::string, std::optional<std::string>>;
+
+inline std::string ReadTextFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
 class ChildProcess {
  public:
-  // `changes`: variables to set (a value) or remove (no value).
-  ChildProcess(const std::vector<std::string>& argv, const std::map<std::string, std::optional<std::string>>& changes,
-               const std::filesystem::path& out,
+  ChildProcess(const std::vector<std::string>& argv, const Environment& changes, const std::filesystem::path& out,
                const std::filesystem::path& err) {
     std::vector<std::string> env_text;
     for (char** e = environ; *e != nullptr; ++e) {
