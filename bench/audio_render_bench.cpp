@@ -8,18 +8,13 @@
 #include <span>
 
 #include "editor/sound/playback.hpp"
+#include "host/quiet_host.hpp"
 #include "pc/pc.hpp"
 
 namespace {
 
-class RenderingHost final : public pc::HostLink {
+class RenderingHost final : public host::QuietHost {
  public:
-  void Service(pc::Pc&) override {}
-  void Idle(pc::Pc&) override {}
-  void ConsoleOut(std::span<const std::uint8_t>) override {}
-  void Beep(pc::Pc&) override {}
-  void BeforeVideoModeSet(pc::Pc&, std::uint8_t) override {}
-  void ProgramEnding(pc::Pc&, int) override {}
   bool WantsAudio() const override { return true; }
   void AudioOut(pc::Pc&, std::span<const std::int16_t> samples) override { rendered += samples.size(); }
   std::size_t rendered = 0;

@@ -12,21 +12,14 @@
 
 #include "editor/core/model.hpp"
 #include "editor/files/loader.hpp"
+#include "host/quiet_host.hpp"
 #include "pc/pc.hpp"
 
 namespace {
 
 constexpr std::size_t kSampleBytes = 512 * 1024;
 
-class QuietHost : public pc::HostLink {
- public:
-  void Service(pc::Pc&) override {}
-  void Idle(pc::Pc&) override {}
-  void ConsoleOut(std::span<const std::uint8_t>) override {}
-  void Beep(pc::Pc&) override {}
-  void BeforeVideoModeSet(pc::Pc&, std::uint8_t) override {}
-  void ProgramEnding(pc::Pc&, int) override {}
-};
+using QuietHost = host::QuietHost;
 
 // A 512 KB file of sample bytes, made once.
 const std::string& SampleFile() {

@@ -12,19 +12,12 @@
 #include "editor/platform/keyboard.hpp"
 #include "editor/view/view_math.hpp"
 #include "editor/view/waveform.hpp"
+#include "host/quiet_host.hpp"
 #include "pc/pc.hpp"
 
 namespace {
 
-class QuietHost : public pc::HostLink {
- public:
-  void Service(pc::Pc&) override {}
-  void Idle(pc::Pc&) override {}
-  void ConsoleOut(std::span<const std::uint8_t>) override {}
-  void Beep(pc::Pc&) override {}
-  void BeforeVideoModeSet(pc::Pc&, std::uint8_t) override {}
-  void ProgramEnding(pc::Pc&, int) override {}
-};
+using QuietHost = host::QuietHost;
 
 constexpr std::uint16_t kSampleSegment = 0x1800;
 

@@ -12,19 +12,12 @@
 
 #include "editor/core/model.hpp"
 #include "editor/files/loader.hpp"
+#include "host/quiet_host.hpp"
 #include "pc/pc.hpp"
 
 namespace {
 
-class QuietHost : public pc::HostLink {
- public:
-  void Service(pc::Pc&) override {}
-  void Idle(pc::Pc&) override {}
-  void ConsoleOut(std::span<const std::uint8_t>) override {}
-  void Beep(pc::Pc&) override {}
-  void BeforeVideoModeSet(pc::Pc&, std::uint8_t) override {}
-  void ProgramEnding(pc::Pc&, int) override {}
-};
+using QuietHost = host::QuietHost;
 
 std::string InputPath() {
   const std::filesystem::path dir = std::filesystem::exists("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();

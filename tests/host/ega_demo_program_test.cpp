@@ -11,6 +11,7 @@
 #include "tests/support/child_process.hpp"
 #include "tests/support/png_file.hpp"
 #include "tests/support/run_program.hpp"
+#include "tests/support/private_x_server.hpp"
 
 namespace {
 
@@ -97,36 +98,7 @@ TEST(EgaDemoProgram, WithoutADisplayTheWindowHostSaysHowToRunHeadless) {
   EXPECT_NE(run.err.find("TOV_HOST=headless"), std::string::npos) << run.err;
 }
 
-// A private X server on a display number nobody uses.
-class PrivateXServer {
- public:
-  explicit PrivateXServer(const fs::path& dir) {
-    for (int n = 90; n < 140 && !server_; ++n) {
-      const fs::path socket = "/tmp/.X11-unix/X" + std::to_string(n);
-      if (fs::exists(socket) || fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
-      auto server = std::make_unique<testing_support::ChildProcess>(
-          std::vector<std::string>{kXvfb, ":" + std::to_string(n), "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
-          Environment{}, dir / "xvfb.out", dir / "xvfb.err");
-      if (!server->started()) continue;
-      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-      while (!fs::exists(socket) && server->running() && std::chrono::steady_clock::now() < deadline) {
-        server->WaitFor(std::chrono::milliseconds(50));
-      }
-      if (fs::exists(socket) && server->running()) {
-        display_ = ":" + std::to_string(n);
-        server_ = std::move(server);
-      }
-    }
-  }
-  static bool Installed() { return fs::exists(kXvfb); }
-  const std::string& display() const { return display_; }  // empty when no server could start
-
-  static constexpr const char* kXvfb = "/usr/bin/Xvfb";
-
- private:
-  std::string display_;
-  std::unique_ptr<testing_support::ChildProcess> server_;  // ended (killed) with this object
-};
+using testing_support::PrivateXServer;
 
 TEST(EgaDemoProgram, SdlWindowShowsTheHeadlessScreenAndTakesRealKeys) {
   if (!PrivateXServer::Installed() || !fs::exists("/usr/bin/xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
