@@ -81,7 +81,7 @@ class PlayerMode : public ::testing::Test {
 // DEMO.SND: 13200 bytes at 11000 Hz, 1.2 seconds.
 TEST_F(PlayerMode, PlaysTheSampleAtItsRate) {
   const WavSound own_rate = Play({"DEMO.SND", "/P", "/1"});
-  if (!own_rate.valid) GTEST_SKIP() << "waiting for the headless host's audio output (TOV_AUDIO_OUT)";
+  ASSERT_TRUE(own_rate.valid) << "no WAV written through TOV_AUDIO_OUT";
   EXPECT_NEAR(own_rate.seconds, 1.2, 0.06);
   EXPECT_GT(own_rate.rms, 0.05);  // it is not silence
 
