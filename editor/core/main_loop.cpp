@@ -178,30 +178,33 @@ std::uint8_t Editor::ActiveRedraw() const {
 }
 
 void Editor::ZoomInCommand() {
-  EditorState& state = parts_.state;
-  ForActiveWindows([&](int w) { ZoomIn(state, parts_.slots.slot[static_cast<std::size_t>(w)], w); });
-  state.mark_column[1] = 0;
-  state.mark_column[2] = kLastColumn;
-  state.redraw_request = ActiveRedraw();
-  for (int field : {2, 3, 10}) RefreshInfoField(field);
+  ForActiveWindows([&](int w) { ZoomIn(parts_.state, parts_.slots.slot[static_cast<std::size_t>(w)], w); });
+  FinishZoom(true);
 }
 
 void Editor::ZoomHalfCommand() {
-  EditorState& state = parts_.state;
   ForActiveWindows([&](int w) {
-    ZoomHalf(state.view[static_cast<std::size_t>(w)], parts_.slots.slot[static_cast<std::size_t>(w)]);
+    ZoomHalf(parts_.state.view[static_cast<std::size_t>(w)], parts_.slots.slot[static_cast<std::size_t>(w)]);
   });
-  state.mark_column[1] = 0;
-  state.mark_column[2] = kLastColumn;
-  state.redraw_request = ActiveRedraw();
-  for (int field : {2, 3, 10}) RefreshInfoField(field);
+  FinishZoom(true);
 }
 
 void Editor::ZoomOutCommand() {
-  EditorState& state = parts_.state;
   ForActiveWindows([&](int w) {
-    ZoomOut(state.view[static_cast<std::size_t>(w)], parts_.slots.slot[static_cast<std::size_t>(w)]);
+    ZoomOut(parts_.state.view[static_cast<std::size_t>(w)], parts_.slots.slot[static_cast<std::size_t>(w)]);
   });
+  FinishZoom(false);
+}
+
+// After a zoom: the marks go back to the window's edges when the zoom was
+// taken from them, the active window is redrawn and the marked range, time
+// and zoom readouts follow.
+void Editor::FinishZoom(bool marks_to_edges) {
+  EditorState& state = parts_.state;
+  if (marks_to_edges) {
+    state.mark_column[1] = 0;
+    state.mark_column[2] = kLastColumn;
+  }
   state.redraw_request = ActiveRedraw();
   for (int field : {2, 3, 10}) RefreshInfoField(field);
 }

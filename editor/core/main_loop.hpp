@@ -80,6 +80,7 @@ class Editor {
   void ZoomInCommand();
   void ZoomHalfCommand();
   void ZoomOutCommand();
+  void FinishZoom(bool marks_to_edges);
   void ZoomAllCommand();
   void ScreenCommand();
   void ToggleMarking();

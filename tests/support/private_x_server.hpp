@@ -4,6 +4,7 @@
 // object.
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,13 +28,23 @@ class PrivateXServer {
       while (!fs::exists(socket) && server->running() && std::chrono::steady_clock::now() < deadline) {
         server->WaitFor(std::chrono::milliseconds(50));
       }
-      if (fs::exists(socket) && server->running()) {
+      // Two tests may start a server on the same free number at once; the
+      // display is ours only if the lock file names our server.
+      if (fs::exists(socket) && server->running() && LockHolder(n) == server->pid()) {
         display_ = ":" + std::to_string(n);
         server_ = std::move(server);
       }
     }
   }
   static bool Installed() { return std::filesystem::exists(kXvfb); }
+
+  // The process id that the X server wrote into its lock file, or -1.
+  static pid_t LockHolder(int display_number) {
+    std::ifstream lock("/tmp/.X" + std::to_string(display_number) + "-lock");
+    long pid = -1;
+    if (!(lock >> pid)) return -1;
+    return static_cast<pid_t>(pid);
+  }
   const std::string& display() const { return display_; }  // empty when no server could start
 
   static constexpr const char* kXvfb = "/usr/bin/Xvfb";
