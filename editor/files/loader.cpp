@@ -88,18 +88,20 @@ DataPlacement DetectLayout(pc::Pc& pc, std::uint16_t handle, const LookAhead& b,
   if (StartsWith(b, "QMV")) {
     s.rate = WordAt(b, 3);
     s.flags = WordAt(b, 5);
+    std::int32_t header = kQmvHeaderBytes;
+    if (s.flags & kLoopOn) {
+      slots.loop_begin[static_cast<std::size_t>(slot)] = WordAt(b, 7);
+      slots.loop_end[static_cast<std::size_t>(slot)] = WordAt(b, 9);
+      header = kQmvLoopHeaderBytes;
+    }
+    s.length = LengthAfter(size, header);
+    // Unknown flag bits end the program only after the whole header was
+    // taken into the slot, so the slot shows what the file said.
     if ((s.flags & ~kQmvKnownFlags) != 0) {
       DosClose(pc, handle);
       EndWithStartupError(pc, StartupError::UnknownFlags);
     }
-    if (s.flags & kLoopOn) {
-      slots.loop_begin[static_cast<std::size_t>(slot)] = WordAt(b, 7);
-      slots.loop_end[static_cast<std::size_t>(slot)] = WordAt(b, 9);
-      s.length = LengthAfter(size, kQmvLoopHeaderBytes);
-      return {kQmvLoopHeaderBytes, false};
-    }
-    s.length = LengthAfter(size, kQmvHeaderBytes);
-    return {kQmvHeaderBytes, false};
+    return {static_cast<std::uint32_t>(header), false};
   }
   if (StartsWith(b, "Creative Voice File")) {
     s.length = LengthAfter(size, kVoiceHeaderBytes);

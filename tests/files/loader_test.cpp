@@ -110,6 +110,16 @@ TEST(Loader, QmvWithUnknownFlagsEndsTheProgram) {
   const Loaded r = Load(dir.Write("NEW.QMV", "QMV" + Word(8000) + Word(0x0002) + Ramp(20)));
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_EQ(r.console, "\r\nCan't load. Update your TOV!\r\n");
+  // The program ends only after the header was read into the slot: rate,
+  // flags, loop words and the length behind the header are those of the file.
+  const Loaded looped = Load(dir.Write("LOOP.QMV", "QMV" + Word(16000) + Word(0x0003) + Word(4) + Word(12) + Ramp(20)));
+  EXPECT_EQ(looped.exit_code, 0);
+  const tov::SampleSlot& s = looped.slots.slot[0];
+  EXPECT_EQ(s.rate, 16000);
+  EXPECT_EQ(s.flags, 0x0003);
+  EXPECT_EQ(s.length, 20);
+  EXPECT_EQ(looped.slots.loop_begin[0], 4);
+  EXPECT_EQ(looped.slots.loop_end[0], 12);
 }
 
 TEST(Loader, MemoryTestUsesTheWholeFileSize) {
