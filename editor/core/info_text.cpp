@@ -22,8 +22,13 @@ std::uint32_t MarkedBytes(const EditorState& state, int w) {
 std::string SecondsText(std::uint32_t bytes, std::uint16_t rate) {
   std::string text = "0.000";
   if (rate != 0) {
+    // Thousandths of a second, rounded half up. Worked out in integers: the
+    // quotient as a double (and printf's rounding of it) turns 0.0625 into
+    // 0.062 and 1.0005 into 1.000.
+    const std::uint64_t thousandths = (std::uint64_t{bytes} * 2000 + rate) / (2 * std::uint64_t{rate});
     char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.3f", static_cast<double>(bytes) / static_cast<double>(rate));
+    std::snprintf(buffer, sizeof buffer, "%llu.%03llu", static_cast<unsigned long long>(thousandths / 1000),
+                  static_cast<unsigned long long>(thousandths % 1000));
     text = buffer;
   }
   if (text.size() < kSecondsMinimumWidth) text.insert(0, kSecondsMinimumWidth - text.size(), '0');

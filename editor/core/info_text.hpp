@@ -42,8 +42,8 @@ struct PlacedText {
   std::string text;
 };
 
-// The quotient bytes / rate with three decimals and "0" in front up to seven
-// characters ("001.500"). A rate of 0 (a file can carry one) shows
+// The quotient bytes / rate rounded to three decimals (halves up), with "0" in
+// front up to seven characters ("001.500"). A rate of 0 (a file can carry one) shows
 // "000.000" rather than dividing by zero.
 std::string SecondsText(std::uint32_t bytes, std::uint16_t rate);
 

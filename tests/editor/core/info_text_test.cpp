@@ -14,7 +14,9 @@ TEST(SecondsText, ThreeDecimalsPaddedToSevenCharacters) {
   };
   for (const Case& c : {Case{3, 2, "001.500"}, Case{1234567, 10000, "123.457"}, Case{11000, 11000, "001.000"},
                         Case{0, 8000, "000.000"}, Case{20000000, 10000, "2000.000"}, Case{1, 3, "000.333"},
-                        Case{5000, 0, "000.000"}}) {
+                        Case{5000, 0, "000.000"},
+                        // Halves of the last decimal round up: 0.0625, 0.1875 and 1.0005 seconds.
+                        Case{1000, 16000, "000.063"}, Case{3000, 16000, "000.188"}, Case{2001, 2000, "001.001"}}) {
     EXPECT_EQ(tov::SecondsText(c.bytes, c.rate), c.text) << c.bytes << "/" << c.rate;
   }
 }
