@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <span>
 
+#include "config/patcher.hpp"
 #include "editor/platform/dos_file.hpp"
 #include "pc/cp437.hpp"
+#include "pc/pc.hpp"
 
 namespace tovcfg {
 namespace {
@@ -14,7 +16,7 @@ constexpr std::uint16_t kStandardOutput = 1;
 
 void WriteText(pc::Pc& pc, std::string_view cp437) {
   const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(cp437.data()), cp437.size());
-  tov::DosWrite(pc, kStandardOutput, bytes);
+  if (tov::DosWrite(pc, kStandardOutput, bytes) != bytes.size()) pc.dos().Terminate(kExitConsoleFailed);
 }
 
 std::string ReadAnswerLine(pc::Pc& pc) {

@@ -11,6 +11,8 @@ class Pc;
 
 namespace tovcfg {
 
+// Ends the program at once (exit code kExitConsoleFailed) when the console
+// does not take the whole text: nobody could see the questions being answered.
 void WriteText(pc::Pc& pc, std::string_view cp437);
 
 // One answer line without its line end (LF, or CR LF), in code page 437. The

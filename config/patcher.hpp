@@ -19,6 +19,9 @@ inline constexpr std::uint8_t kExitBadFile = 2;       // "Bad file."
 // The file could not be read completely, or the patched file could not be
 // written; the file on disk is unchanged.
 inline constexpr std::uint8_t kExitNotWritten = 3;
+// The console would not take the dialogue's text (a full or closed standard
+// output): the program ends at once, before anything is written to the file.
+inline constexpr std::uint8_t kExitConsoleFailed = 4;
 
 // The sizes a tov executable can have. The smallest build of tov (stripped,
 // optimised) is far above the lower bound; the largest (unoptimised, with

@@ -9,17 +9,20 @@
 
 namespace host {
 
-void WriteConsole(std::span<const std::uint8_t> cp437) {
+bool WriteConsole(std::span<const std::uint8_t> cp437) {
   const std::string text = pc::Cp437ToUtf8(cp437);
   std::size_t done = 0;
   while (done < text.size()) {
     const ssize_t n = ::write(STDOUT_FILENO, text.data() + done, text.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return;  // a closed or full standard output loses console text, as NUL would
+      // A closed or full standard output loses the text; the caller hears
+      // of it and decides whether that matters.
+      return false;
     }
     done += static_cast<std::size_t>(n);
   }
+  return true;
 }
 
 }  // namespace host

@@ -6,6 +6,7 @@
 
 namespace host {
 
-void WriteConsole(std::span<const std::uint8_t> cp437);
+// False when standard output did not take the whole text.
+bool WriteConsole(std::span<const std::uint8_t> cp437);
 
 }  // namespace host

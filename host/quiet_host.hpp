@@ -9,7 +9,7 @@ class QuietHost : public pc::HostLink {
  public:
   void Service(pc::Pc&) override {}
   void Idle(pc::Pc&) override {}
-  void ConsoleOut(std::span<const std::uint8_t>) override {}
+  bool ConsoleOut(std::span<const std::uint8_t>) override { return true; }
   void Beep(pc::Pc&) override {}
   void BeforeVideoModeSet(pc::Pc&, std::uint8_t) override {}
   void ProgramEnding(pc::Pc&, int) override {}

@@ -143,8 +143,10 @@ DosResult Dos::Read(std::uint16_t handle, std::span<std::uint8_t> buffer) {
 DosResult Dos::Write(std::uint16_t handle, std::span<const std::uint8_t> buffer) {
   pc_.Elapse(kDosCallTicks);
   if (handle == 1 || handle == 2) {
-    pc_.host().ConsoleOut(buffer);
-    return DosResult{static_cast<std::uint32_t>(buffer.size()), false};
+    // A console that cannot take the text reports nothing written, as DOS
+    // reports a short count; the caller decides what that means.
+    const bool shown = pc_.host().ConsoleOut(buffer);
+    return DosResult{shown ? static_cast<std::uint32_t>(buffer.size()) : 0u, false};
   }
   SettleReadAhead(handle);
   const int fd = FdOf(handle);

@@ -25,7 +25,8 @@ class HostLink {
   virtual void Idle(Pc& pc) = 0;
 
   // Console output in code page 437, line ends as the program wrote them.
-  virtual void ConsoleOut(std::span<const std::uint8_t> cp437) = 0;
+  // False when the text could not be put out (a full or broken output).
+  virtual bool ConsoleOut(std::span<const std::uint8_t> cp437) = 0;
 
   // A beep was sounded through the console (the BEL character).
   virtual void Beep(Pc& pc) = 0;

@@ -114,7 +114,7 @@ void HeadlessHost::Idle(pc::Pc& pc) {
   RunDueSteps(pc, true);
 }
 
-void HeadlessHost::ConsoleOut(std::span<const std::uint8_t> cp437) { WriteConsole(cp437); }
+bool HeadlessHost::ConsoleOut(std::span<const std::uint8_t> cp437) { return WriteConsole(cp437); }
 
 void HeadlessHost::Beep(pc::Pc&) { ++beeps_; }
 

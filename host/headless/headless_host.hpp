@@ -49,7 +49,7 @@ class HeadlessHost : public pc::HostLink {
 
   void Service(pc::Pc& pc) override;
   void Idle(pc::Pc& pc) override;
-  void ConsoleOut(std::span<const std::uint8_t> cp437) override;
+  bool ConsoleOut(std::span<const std::uint8_t> cp437) override;
   void Beep(pc::Pc& pc) override;
   void BeforeVideoModeSet(pc::Pc& pc, std::uint8_t new_mode) override;
   void ProgramEnding(pc::Pc& pc, int exit_code) override;

@@ -63,7 +63,7 @@ class SdlAudioHost final : public pc::HostLink {
   SdlAudioHost(pc::HostLink& inner, SdlAudio& audio) : inner_(inner), audio_(audio) {}
   void Service(pc::Pc& pc) override { inner_.Service(pc); }
   void Idle(pc::Pc& pc) override { inner_.Idle(pc); }
-  void ConsoleOut(std::span<const std::uint8_t> cp437) override { inner_.ConsoleOut(cp437); }
+  bool ConsoleOut(std::span<const std::uint8_t> cp437) override { return inner_.ConsoleOut(cp437); }
   void Beep(pc::Pc& pc) override { inner_.Beep(pc); }
   void BeforeVideoModeSet(pc::Pc& pc, std::uint8_t mode) override { inner_.BeforeVideoModeSet(pc, mode); }
   // Plays what is left and waits until it has been heard.

@@ -248,7 +248,7 @@ void SdlHost::Idle(pc::Pc& pc) {
   pc.JumpTo(pacer_.TicksAt(pc.Now(), now));
 }
 
-void SdlHost::ConsoleOut(std::span<const std::uint8_t> cp437) { WriteConsole(cp437); }
+bool SdlHost::ConsoleOut(std::span<const std::uint8_t> cp437) { return WriteConsole(cp437); }
 
 // The tone itself is the sound output's business; the host only counts.
 void SdlHost::Beep(pc::Pc&) { ++beeps_; }

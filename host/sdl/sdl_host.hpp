@@ -53,7 +53,7 @@ class SdlHost : public pc::HostLink {
 
   void Service(pc::Pc& pc) override;
   void Idle(pc::Pc& pc) override;
-  void ConsoleOut(std::span<const std::uint8_t> cp437) override;
+  bool ConsoleOut(std::span<const std::uint8_t> cp437) override;
   void Beep(pc::Pc& pc) override;
 
   // When a sound output paces virtual time (its bounded queue blocks), the

@@ -24,6 +24,7 @@ struct ProgramRun {
   std::filesystem::path directory;  // working directory, also holds the captured streams
   std::map<std::string, std::string> environment;
   std::optional<rlim_t> file_size_limit_bytes;
+  bool output_to_full_device = false;  // standard output is /dev/full: every write fails
 };
 
 struct ProgramResult {
@@ -46,7 +47,8 @@ inline ProgramResult RunProgram(const ProgramRun& run) {
   const pid_t child = ::fork();
   if (child == 0) {
     const int in = ::open(in_path.c_str(), O_RDONLY);
-    const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int out = run.output_to_full_device ? ::open("/dev/full", O_WRONLY)
+                                              : ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (in < 0 || out < 0 || err < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) ::_exit(127);
     if (::chdir(run.directory.c_str()) != 0) ::_exit(127);

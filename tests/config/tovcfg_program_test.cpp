@@ -204,6 +204,14 @@ TEST_F(TovcfgProgram, AFailedWriteReportsAndLeavesTheProgramAsItWas) {
   EXPECT_EQ(EntriesInDirectory(), 1u);  // no half-written file beside it
 }
 
+TEST_F(TovcfgProgram, AConsoleThatTakesNoTextEndsTheProgramBeforeAnythingIsWritten) {
+  const auto result =
+      config_test::RunProgram({{TOVCFG_BINARY}, Answers("tov", {{kOutputQuestion, "5"}}), dir_, {}, std::nullopt, true});
+  EXPECT_EQ(result.exit_code, 4) << result.err;
+  EXPECT_TRUE(config_test::ReadWhole(tov_) == original_);
+  EXPECT_EQ(EntriesInDirectory(), 1u);
+}
+
 // A stand-in of `size` bytes with a record at `at`: the marker with its
 // length byte and, unless `framed` is false, the end marker.
 std::string FakeProgram(std::size_t size, std::size_t at, bool framed = true) {

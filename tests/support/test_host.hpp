@@ -29,7 +29,10 @@ class TestHost : public pc::HostLink {
       throw pc::ProgramExit{99};  // the test forgot a key: end instead of hanging
     }
   }
-  void ConsoleOut(std::span<const std::uint8_t> text) override { console.append(text.begin(), text.end()); }
+  bool ConsoleOut(std::span<const std::uint8_t> text) override {
+    console.append(text.begin(), text.end());
+    return true;
+  }
   void Beep(pc::Pc&) override { ++beeps; }
   void BeforeVideoModeSet(pc::Pc&, std::uint8_t mode) override { modes.push_back(static_cast<char>(mode)); }
   void ProgramEnding(pc::Pc&, int code) override { ended_with = code; }

@@ -28,7 +28,7 @@ class ScriptHost : public pc::HostLink {
     if (const auto* key = std::get_if<host::ScriptKey>(&step)) pc.keyboard_controller().Press(key->stroke);
     if (const auto* mouse = std::get_if<host::ScriptMouse>(&step)) pc.mouse().AddMotion(mouse->mickeys);
   }
-  void ConsoleOut(std::span<const std::uint8_t>) override {}
+  bool ConsoleOut(std::span<const std::uint8_t>) override { return true; }
   void Beep(pc::Pc&) override { ++beeps; }
   void BeforeVideoModeSet(pc::Pc&, std::uint8_t mode) override { modes.push_back(mode); }
   void ProgramEnding(pc::Pc&, int) override {}
