@@ -66,13 +66,19 @@ void Pc::BiosBeep() {
   Out8(Pit::kChannel2Port, 0x33);  // 1331: 896 Hz
   Out8(Pit::kChannel2Port, 0x05);
   Out8(Pit::kPortB, static_cast<std::uint8_t>(In8(Pit::kPortB) | 0x03));
-  beep_programming_ = pit_.Channel2Programmings();
+  beep_sounding_ = true;
   scheduler_.Arm(beep_off_event_, Now() + kBeepTicks);
 }
 
 void Pc::EndBeep() {
-  if (pit_.Channel2Programmings() != beep_programming_) return;  // channel 2 has a new owner
+  if (!beep_sounding_) return;
+  beep_sounding_ = false;
+  scheduler_.Disarm(beep_off_event_);
   pit_.Out8(Pit::kPortB, static_cast<std::uint8_t>(pit_.In8(Pit::kPortB) & ~0x03));
+}
+
+void Pc::BeepOverBefore(std::uint16_t port) {
+  if (beep_sounding_ && (port == Pit::kChannel2Port || port == Pit::kControlPort || port == Pit::kPortB)) EndBeep();
 }
 
 Pc::~Pc() = default;
@@ -164,11 +170,13 @@ void Pc::JumpTo(std::uint64_t when) {
 
 std::uint8_t Pc::In8(std::uint16_t port) {
   Elapse(kPortAccessTicks);
+  BeepOverBefore(port);
   return ports_.In8(port);
 }
 
 void Pc::Out8(std::uint16_t port, std::uint8_t value) {
   Elapse(kPortAccessTicks);
+  BeepOverBefore(port);
   ports_.Out8(port, value);
 }
 

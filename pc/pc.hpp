@@ -113,8 +113,10 @@ class Pc {
   // Renders the sound up to now and hands it to the host (when it wants it).
   void FlushAudio();
   // The BIOS beep: timer channel 2 as an 896 Hz square wave, gated to the
-  // speaker for kBeepTicks; the gate is closed by a timed event unless the
-  // program has reprogrammed channel 2 in the meantime.
+  // speaker for kBeepTicks. The BIOS waits for the beep to end before it
+  // returns; here the call returns at once and a timed event closes the gate,
+  // or, earlier, the program's next access to the speaker's ports (42h, 43h,
+  // 61h) does, so the program always finds the beep over, as it would.
   void BiosBeep();
   static constexpr std::uint64_t kBeepTicks = kTimerClockHz / 8;
 
@@ -134,6 +136,8 @@ class Pc {
   void InstallBiosHandlers();
   void InstallSoundHardware();
   void EndBeep();
+  // Ends a sounding beep before the program touches `port`, if it is the speaker's.
+  void BeepOverBefore(std::uint16_t port);
 
   HostLink& host_;
   Memory memory_;
@@ -164,7 +168,7 @@ class Pc {
   HostAudioInput audio_input_;
   SoundBlaster sound_blaster_;
   Scheduler::EventId beep_off_event_;
-  std::uint32_t beep_programming_ = 0;
+  bool beep_sounding_ = false;
 };
 
 }  // namespace pc

@@ -62,10 +62,7 @@ void Pit::WriteControl(std::uint8_t value) {
     channel0_running_ = false;
     scheduler_.Disarm(tick_event_);
   }
-  if (index == 2) {
-    ++channel2_programmings_;
-    SpeakerChanged();
-  }
+  if (index == 2) SpeakerChanged();
 }
 
 void Pit::WriteCount(int index, std::uint8_t value) {

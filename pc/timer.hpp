@@ -44,9 +44,6 @@ class Pit final : public PortDevice, public LevelSource {
   std::uint8_t Channel2Mode() const { return channels_[2].mode; }
   std::uint32_t Channel2Count() const { return EffectiveCount(channels_[2]); }
   std::uint8_t PortB() const { return port_b_; }
-  // Counts control words written for channel 2, so that a timed beep can
-  // tell whether someone has reprogrammed the channel since.
-  std::uint32_t Channel2Programmings() const { return channel2_programmings_; }
   // Channel 2's output at `when_ticks` (not earlier than its last programming).
   bool Channel2Output(std::uint64_t when_ticks) const;
   LevelChannel& speaker() { return speaker_; }
@@ -82,7 +79,6 @@ class Pit final : public PortDevice, public LevelSource {
   std::uint8_t port_b_ = 0;
   std::uint64_t gate_opened_ticks_ = 0;  // when port 61h bit 0 last went high
   std::uint64_t next_tick_ticks_ = 0;
-  std::uint32_t channel2_programmings_ = 0;
   std::uint64_t rendered_ticks_ = 0;
 };
 

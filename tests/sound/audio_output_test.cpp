@@ -30,6 +30,12 @@ void PutSine(pc::Pc& machine, std::uint32_t count, double period, double amplitu
   }
 }
 
+double Rms(std::span<const std::int16_t> s) {
+  double sum = 0;
+  for (const std::int16_t x : s) sum += static_cast<double>(x) * x;
+  return s.empty() ? 0.0 : std::sqrt(sum / static_cast<double>(s.size()));
+}
+
 std::filesystem::path TempFile(const std::string& name) {
   return std::filesystem::temp_directory_path() / ("tov_audio_" + std::to_string(::getpid()) + "_" + name);
 }
@@ -131,6 +137,36 @@ TEST(SpeakerSound, BeepIsAnAudibleToneAndStillCounted) {
   EXPECT_NEAR(region.Seconds(), 0.125, 0.01);
   EXPECT_NEAR(ToneFrequency(host.audio, region.begin + 441, region.end - 441), 1193182.0 / 1331, 5.0);
   EXPECT_EQ(machine.pit().PortB() & 0x03, 0);  // the gate closed again
+}
+
+TEST(SpeakerSound, BeepIsOverWhenPlaybackFollowsAtOnce) {
+  // The BIOS returns from a beep only when it has ended, so a playback right
+  // after it must not find the speaker gate still open: the restored channel 2
+  // (the beep tone) would sound on for ever.
+  for (const std::uint16_t port : {std::uint16_t{0x378}, tov::kSoundBlasterPort, tov::kSpeakerPort}) {
+    testing_support::TestHost host;
+    host.want_audio = true;
+    pc::Pc machine(host);
+    tov::SoundEngine engine;
+    tov::BuildVolumeTable(engine, 100);
+    tov::SetOutputPort(engine, port);
+    tov::SampleSlots slots;
+    PutSine(machine, 1000, 50, 50);
+    machine.Out8(0x22C, 0xD1);  // the card's speaker on, as starting the card leaves it
+    machine.dos().ConsoleChar(0x07);
+    tov::PlaySample(machine, engine, slots, pc::FarPtr{kSampleSegment, 0}, 1000, 20000, 0, false);
+    machine.FlushAudio();
+    const std::size_t after_playback = host.audio.size();
+    machine.Elapse(pc::MillisecondsToTicks(300));
+    machine.FlushAudio();
+    EXPECT_EQ(machine.pit().PortB() & 0x03, 0) << std::hex << port;
+    const std::span<const std::int16_t> later(host.audio.data() + after_playback + 2205,
+                                              host.audio.size() - after_playback - 2205);
+    // The played sine is heard (ending the beep early leaves the speaker
+    // to the playback), and afterwards nothing but the filters' tails.
+    EXPECT_GT(Rms(std::span<const std::int16_t>(host.audio.data(), after_playback)), 2000.0) << std::hex << port;
+    EXPECT_LT(Rms(later), 200.0) << std::hex << port;
+  }
 }
 
 TEST(HeadlessAudio, RecordingSourceAndBadFiles) {
