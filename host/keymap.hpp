@@ -13,7 +13,7 @@ std::optional<pc::KeyStroke> StrokeForCharacter(char c);
 
 // Named keys of the key script and the window hosts:
 // Enter Esc Tab Space Bksp Up Down Left Right Home End PgUp PgDn Ins Del
-// C-Left C-Right C-End C-Break F1..F10, A-x (Alt with a letter or digit), A-].
+// C-Left C-Right C-End C-Home C-Break F1..F10, A-x (Alt with a letter or digit), A-], C-x (Ctrl with a letter).
 std::optional<pc::KeyStroke> StrokeForName(std::string_view name);
 
 // Alt with a letter, a digit or "]".
