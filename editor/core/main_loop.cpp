@@ -211,11 +211,7 @@ void Editor::FinishZoom(bool marks_to_edges) {
 
 void Editor::ZoomAllCommand() {
   EditorState& state = parts_.state;
-  if (state.marks_shown) DrawMarks(0);
-  else ForgetMouseMotion();
-  state.marks_shown = true;
-  state.mark_column[1] = 0;
-  state.mark_column[2] = kLastColumn;
+  ShowMarksAtWindowEdges();
   ForActiveWindows([&](int w) {
     ShowWholeSample(state.view[static_cast<std::size_t>(w)], parts_.slots.slot[static_cast<std::size_t>(w)]);
   });
@@ -225,13 +221,19 @@ void Editor::ZoomAllCommand() {
 }
 
 void Editor::ScreenCommand() {
+  ShowMarksAtWindowEdges();
+  DrawMarks(0);
+}
+
+// Takes the marks (erased if they were shown) to the two edges of the window
+// and turns marking on; the caller draws them once its view is settled.
+void Editor::ShowMarksAtWindowEdges() {
   EditorState& state = parts_.state;
   if (state.marks_shown) DrawMarks(0);
   else ForgetMouseMotion();
   state.marks_shown = true;
   state.mark_column[1] = 0;
   state.mark_column[2] = kLastColumn;
-  DrawMarks(0);
 }
 
 void Editor::ToggleMarking() {

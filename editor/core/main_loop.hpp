@@ -83,6 +83,7 @@ class Editor {
   void FinishZoom(bool marks_to_edges);
   void ZoomAllCommand();
   void ScreenCommand();
+  void ShowMarksAtWindowEdges();
   void ToggleMarking();
   void SelectOtherMark();
   void MoveOrScroll(int columns);
