@@ -6,6 +6,7 @@
 
 #include "editor/core/startup_error.hpp"
 #include "editor/files/sysex_dump.hpp"
+#include "editor/files/wav_reader.hpp"
 #include "editor/platform/dos_file.hpp"
 #include "editor/platform/text.hpp"
 #include "pc/pc.hpp"
@@ -172,6 +173,8 @@ void LoadSampleFile(pc::Pc& pc, SampleSlots& slots, std::uint32_t memory_top, co
   if (b[0] == 0xF0 && b[1] == 0x47) {
     DosSeek(pc, handle, 0, SeekOrigin::Start);
     ReadSysExDump(pc, handle, slots, slot, segment);
+  } else if (HasWavSignature(b) && ReadWavFile(pc, handle, size, slots, slot, segment)) {
+    // A WAV file converted to 8-bit mono; a damaged one falls through to raw.
   } else {
     DosSeek(pc, handle, static_cast<std::int32_t>(placement.offset), SeekOrigin::Start);
     ReadSampleData(pc, handle, s, placement.times_four);

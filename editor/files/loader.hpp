@@ -11,6 +11,8 @@
 //           flags bit 0 is set; data from offset 7 or 11
 //   voice   "Creative Voice File": data from offset 32, 8000 Hz
 //   SysEx   F0h 47h: the sample dump of sysex_dump.hpp
+//   WAV     "RIFF" ... "WAVE": converted to 8-bit mono by wav_reader.hpp;
+//           a damaged WAV file loads as raw data
 //   raw     anything else: the whole file, unsigned, 11000 Hz
 //
 // Files shorter than their layout's header load as an empty sample (length
