@@ -15,7 +15,7 @@ namespace {
 ReplaceResult Failure(std::string_view what, int error) {
   std::string reason = std::system_category().message(error);
   std::string message = std::string(what) + ": " + reason;
-  return ReplaceResult{error, std::move(reason), std::move(message)};
+  return ReplaceResult{error, false, std::move(reason), std::move(message)};
 }
 
 // An open descriptor, closed when it goes out of scope.
@@ -94,7 +94,9 @@ ReplaceResult ReplaceFileContents(const std::filesystem::path& path, std::span<c
     struct stat old_file {};
     if (::stat(target.c_str(), &old_file) != 0) return Failure("cannot read the file's permissions", errno);
     if (policy.read_only == ReadOnlyFile::Refuse && MayNotWrite(target, old_file)) {
-      return Failure("the file is write-protected", EACCES);
+      ReplaceResult refused = Failure("the file is write-protected", EACCES);
+      refused.write_protected = true;
+      return refused;
     }
     mode = old_file.st_mode & 07777;
   } else if (ec == std::errc::no_such_file_or_directory && policy.missing == MissingFile::Create) {

@@ -40,9 +40,10 @@ struct ReplacePolicy {
 };
 
 struct ReplaceResult {
-  int error = 0;        // errno of the step that failed; 0 on success
-  std::string reason;   // the system's text for it ("No space left on device")
-  std::string message;  // the step and the reason ("cannot write the new file: ...")
+  int error = 0;                 // errno of the step that failed; 0 on success
+  bool write_protected = false;  // refused under ReadOnlyFile::Refuse (error EACCES)
+  std::string reason;            // the system's text for it ("No space left on device")
+  std::string message;           // the step and the reason ("cannot write the new file: ...")
 
   bool ok() const { return error == 0; }
 };
