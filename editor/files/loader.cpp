@@ -9,6 +9,7 @@
 #include "editor/files/wav_reader.hpp"
 #include "editor/platform/dos_file.hpp"
 #include "editor/platform/text.hpp"
+#include "pc/dos_names.hpp"
 #include "pc/pc.hpp"
 
 namespace tov {
@@ -136,7 +137,8 @@ std::string SlotNameOf(std::string_view path) {
   if (directory_end != std::string_view::npos) path.remove_prefix(directory_end + 1);
   const std::size_t drive_end = path.find_last_of(':');
   if (drive_end != std::string_view::npos) path.remove_prefix(drive_end + 1);
-  std::string name = UpCaseString(path);
+  // A character code page 437 cannot spell shows as one placeholder.
+  std::string name = UpCaseString(pc::ShownDosName(path));
   name.resize(12, ' ');
   return name;
 }

@@ -40,7 +40,9 @@ void LoadSampleFile(pc::Pc& pc, SampleSlots& slots, std::uint32_t memory_top, co
                     std::uint16_t segment);
 
 // The slot name of a path: without drive and directories, upper case,
-// blank-padded (or cut) to 12 characters.
+// blank-padded (or cut) to 12 characters. A character of a Linux name that
+// code page 437 cannot spell counts as one character and shows as the
+// placeholder FEh (the small square; pc/dos_names.hpp).
 std::string SlotNameOf(std::string_view path);
 
 }  // namespace tov
