@@ -259,6 +259,7 @@ TEST_F(SoxWavFiles, SixteenBitMatchesSoxOwnConversion) {
   ASSERT_EQ(std::system(("sox -D " + wav + " -t s8 " + raw).c_str()), 0);
   const Loaded r = Load(wav);
   EXPECT_EQ(r.slots.slot[0].rate, 22050);
+  EXPECT_EQ(r.slots.slot[0].length, 4410);  // 0.2 s
   EXPECT_EQ(r.bytes, ReadFileBytes(raw));
 }
 
