@@ -4,10 +4,12 @@
 // operation takes more than four times as long as copying its output.
 //
 // Each operation runs on a fresh copy of the sample; only the operation is
-// timed (manual time), and memcpy_ratio = memcpy time / operation time.
+// timed (manual time), and memcpy_ratio = memcpy time / operation time. Both
+// are measured in this thread's CPU time, so other work on a shared machine
+// does not tilt the ratio.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -21,7 +23,12 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// The CPU time this thread has used, in seconds.
+double ThreadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 using Bytes = std::vector<std::uint8_t>;
 
 constexpr std::size_t kSampleBytes = 512 * 1024;
@@ -41,13 +48,13 @@ double MemcpySeconds(std::size_t count) {
   Bytes to(count);
   constexpr int kRuns = 200;
   std::memcpy(to.data(), from.data(), count);  // warm both buffers
-  const auto start = Clock::now();
+  const double start = ThreadSeconds();
   for (int run = 0; run < kRuns; ++run) {
     std::memcpy(to.data(), from.data(), count);
     benchmark::DoNotOptimize(to.data());
     benchmark::ClobberMemory();
   }
-  return std::chrono::duration<double>(Clock::now() - start).count() / kRuns;
+  return (ThreadSeconds() - start) / kRuns;
 }
 
 // Runs `operation` on a fresh copy of `sample` (resized to `working_bytes`)
@@ -59,10 +66,10 @@ void TimeAgainstMemcpy(benchmark::State& state, const Bytes& sample, std::size_t
   double total_seconds = 0;
   for (auto _ : state) {
     std::memcpy(work.data(), sample.data(), sample.size());
-    const auto start = Clock::now();
+    const double start = ThreadSeconds();
     operation(work);
     benchmark::ClobberMemory();
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const double seconds = ThreadSeconds() - start;
     state.SetIterationTime(seconds);
     total_seconds += seconds;
   }
@@ -70,6 +77,7 @@ void TimeAgainstMemcpy(benchmark::State& state, const Bytes& sample, std::size_t
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * walked_bytes));
   state.counters["memcpy_ratio"] = memcpy_seconds / mean_seconds;
   state.counters["vectorised_lookup"] = tov::MapBytesIsVectorised() ? 1 : 0;
+  state.counters["vectorised_walks"] = tov::ResampleWalksAreVectorised() ? 1 : 0;
 }
 
 void BM_ApplyVolumeTable(benchmark::State& state) {

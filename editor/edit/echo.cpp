@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstring>
 
 #include "editor/edit/byte_map.hpp"
 
@@ -14,6 +15,41 @@ constexpr std::uint32_t kMaxVolume = 250;
 // The single echo mixes this many bytes at a time: their echo halves are
 // looked up into a small buffer first, then added to the dry halves.
 constexpr std::size_t kMixBlockBytes = 4096;
+
+// 16 bytes handled as one value, in the vector registers every x86-64
+// processor has (and their like elsewhere).
+typedef std::uint8_t ByteBlock __attribute__((vector_size(16)));
+constexpr std::size_t kByteBlockBytes = sizeof(ByteBlock);
+
+ByteBlock LoadBlock(const std::uint8_t* from) {
+  ByteBlock block;
+  std::memcpy(&block, from, sizeof block);
+  return block;
+}
+
+void StoreBlock(std::uint8_t* to, const ByteBlock& block) { std::memcpy(to, &block, sizeof block); }
+
+// out[j] = (echo_half[j] + u(out[j]) / 2) stored with the sign value.
+void AddDryHalves(std::uint8_t* out, const std::uint8_t* echo_half, std::size_t count, std::uint8_t sign_value) {
+  std::size_t j = 0;
+  for (; j + kByteBlockBytes <= count; j += kByteBlockBytes) {
+    const ByteBlock dry_half = (LoadBlock(out + j) ^ sign_value) >> 1;
+    StoreBlock(out + j, (LoadBlock(echo_half + j) + dry_half) ^ sign_value);
+  }
+  for (; j < count; ++j) {
+    const auto dry_half = static_cast<std::uint8_t>((out[j] ^ sign_value) >> 1);
+    out[j] = static_cast<std::uint8_t>((echo_half[j] + dry_half) ^ sign_value);
+  }
+}
+
+// u = u / 2 + 40h on every byte: half the dry signal, around silence.
+void HalveAroundSilence(std::uint8_t* bytes, std::size_t count, std::uint8_t sign_value) {
+  std::size_t i = 0;
+  for (; i + kByteBlockBytes <= count; i += kByteBlockBytes) {
+    StoreBlock(bytes + i, (((LoadBlock(bytes + i) ^ sign_value) >> 1) + 0x40) ^ sign_value);
+  }
+  for (; i < count; ++i) bytes[i] = static_cast<std::uint8_t>((((bytes[i] ^ sign_value) >> 1) + 0x40) ^ sign_value);
+}
 
 std::uint8_t SilenceByte(std::uint8_t sign_value) { return static_cast<std::uint8_t>(kSilence ^ sign_value); }
 
@@ -84,17 +120,11 @@ bool MixSingleEcho(std::span<std::uint8_t> grown, std::uint32_t delay_bytes, con
     const std::size_t bottom = std::max(delay, top - std::min(top, kMixBlockBytes));
     const std::size_t count = top - bottom;
     MapBytesInto(grown.subspan(bottom - delay, count), echo_half, half_echo);
-    std::uint8_t* out = grown.data() + bottom;
-    for (std::size_t j = 0; j < count; ++j) {
-      const auto dry_half = static_cast<std::uint8_t>((out[j] ^ sign_value) >> 1);
-      out[j] = static_cast<std::uint8_t>((echo_half[j] + dry_half) ^ sign_value);
-    }
+    AddDryHalves(grown.data() + bottom, echo_half.data(), count, sign_value);
     top = bottom;
   }
   // The first D bytes have no echo yet: half the dry signal around silence.
-  for (std::size_t i = 0; i < delay; ++i) {
-    grown[i] = static_cast<std::uint8_t>((((grown[i] ^ sign_value) >> 1) + 0x40) ^ sign_value);
-  }
+  HalveAroundSilence(grown.data(), delay, sign_value);
   return true;
 }
 

@@ -95,6 +95,13 @@ std::uint32_t DecimateInPlace(std::span<std::uint8_t> bytes, std::uint16_t step)
 // Works in place without a second buffer.
 void StretchInPlace(std::span<std::uint8_t> bytes, std::uint32_t old_length_bytes, std::uint16_t step);
 
+// The same two walks without vector instructions, used where the processor
+// has no 64-byte permutes; the results are identical.
+std::uint32_t DecimateInPlacePortable(std::span<std::uint8_t> bytes, std::uint16_t step);
+void StretchInPlacePortable(std::span<std::uint8_t> bytes, std::uint32_t old_length_bytes, std::uint16_t step);
+// Whether DecimateInPlace and StretchInPlace use the vector walks here.
+bool ResampleWalksAreVectorised();
+
 // The source index StretchInPlace takes output byte `index` from.
 std::uint32_t StretchSourceIndex(std::uint32_t index, std::uint32_t old_length_bytes, std::uint32_t new_length_bytes,
                                  std::uint16_t step);

@@ -151,21 +151,48 @@ TEST(StretchInPlace, MatchesTheUntouchedSampleForManyRatePairs) {
     const tov::RatePlan plan = tov::PlanRateChange(n, r, big_r);
     if (plan.new_length_bytes > 400000) continue;
     const Bytes source = RandomBytes(n, static_cast<std::uint32_t>(trial));
-    ASSERT_EQ(Raised(source, plan), StretchReference(source, plan.new_length_bytes, plan.step))
-        << n << " bytes " << r << " -> " << big_r;
+    const Bytes expected = StretchReference(source, plan.new_length_bytes, plan.step);
+    ASSERT_EQ(Raised(source, plan), expected) << n << " bytes " << r << " -> " << big_r;
+    Bytes portable = source;
+    portable.resize(plan.new_length_bytes, 0xA5);
+    tov::StretchInPlacePortable(portable, n, plan.step);
+    ASSERT_EQ(portable, expected) << n << " bytes " << r << " -> " << big_r;
+  }
+}
+
+TEST(StretchInPlace, LongSamplesWithStepsRoundedEitherWay) {
+  struct Case {
+    std::uint32_t length;
+    std::uint16_t from, to;
+  };
+  // Rounded down (the source runs ahead over most of the sample), rounded
+  // up (the first output would lie in front of it), and plain doubling.
+  for (const Case c : {Case{100000, 11000, 11025}, Case{70001, 22050, 22051}, Case{30000, 8000, 44100},
+                       Case{65537, 11025, 22050}, Case{4097, 64999, 65000}}) {
+    const tov::RatePlan plan = tov::PlanRateChange(c.length, c.from, c.to);
+    const Bytes source = RandomBytes(c.length, c.length);
+    const Bytes expected = StretchReference(source, plan.new_length_bytes, plan.step);
+    EXPECT_EQ(Raised(source, plan), expected) << c.length << " bytes " << c.from << " -> " << c.to;
+    Bytes portable = source;
+    portable.resize(plan.new_length_bytes, 0xA5);
+    tov::StretchInPlacePortable(portable, c.length, plan.step);
+    EXPECT_EQ(portable, expected) << c.length << " bytes " << c.from << " -> " << c.to;
   }
 }
 
 TEST(DecimateInPlace, KeepsTheLastByteOfEachOutputStep) {
-  std::mt19937 random(6);
-  for (const std::uint16_t step : {1, 100, 21845, 32768, 32769, 43690, 65535}) {
-    for (const std::size_t n : {0u, 1u, 2u, 3u, 1000u, 70000u}) {
+  for (const std::uint16_t step : {0, 1, 100, 21845, 32768, 32769, 43690, 65535}) {
+    for (const std::size_t n : {0u, 1u, 2u, 3u, 63u, 64u, 65u, 1000u, 70000u}) {
       const Bytes source = RandomBytes(n, static_cast<std::uint32_t>(n + step));
       Bytes bytes = source;
+      Bytes portable = source;
       const std::uint32_t kept = tov::DecimateInPlace(bytes, step);
+      const std::uint32_t kept_portable = tov::DecimateInPlacePortable(portable, step);
       const Bytes expected = DecimateReference(source, step);
       ASSERT_EQ(kept, expected.size()) << step << " " << n;
       ASSERT_EQ(Bytes(bytes.begin(), bytes.begin() + kept), expected) << step << " " << n;
+      ASSERT_EQ(kept_portable, expected.size()) << step << " " << n;
+      ASSERT_EQ(Bytes(portable.begin(), portable.begin() + kept_portable), expected) << step << " " << n;
     }
   }
 }
