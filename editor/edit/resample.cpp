@@ -223,7 +223,7 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vbmi2"))) std::uint32_t
 // 65536) = (t x step + 65535 - A mod 65536) >> 16, at most 63. The caller
 // makes sure the window lies inside the buffer and holds bytes not yet
 // overwritten, and that src(j0) is not held at byte 0.
-__attribute__((target("avx512f,avx512bw,avx512vbmi"))) void StretchBlock(const StretchWalk& walk,
+__attribute__((target("avx512f,avx512bw,avx512vbmi"), always_inline)) inline void StretchBlock(const StretchWalk& walk,
                                                                          std::uint32_t j0,
                                                                          const __m512i (&lane_step)[4]) {
   const std::uint64_t scaled_lag = walk.ScaledLag(j0);
