@@ -1,7 +1,9 @@
 #include "resample.hpp"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdint>
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
@@ -74,7 +76,8 @@ RatePlan PlanRateChange(std::uint32_t length_bytes, std::uint16_t rate_hz, std::
     plan.new_length_bytes = static_cast<std::uint32_t>((n * plan.step) >> 16);
   } else {
     plan.change = RateChange::Raise;
-    plan.new_length_bytes = static_cast<std::uint32_t>(RoundedQuotient(n * new_rate_hz, rate_hz));
+    plan.new_length_bytes =
+        static_cast<std::uint32_t>(std::min<std::uint64_t>(RoundedQuotient(n * new_rate_hz, rate_hz), UINT32_MAX));
     plan.growth_bytes = plan.new_length_bytes - length_bytes;
     plan.step = static_cast<std::uint16_t>(RoundedQuotient(kStepUnit * rate_hz, new_rate_hz));
   }

@@ -67,7 +67,8 @@ struct RatePlan {
 // What resampling `length_bytes` bytes from `rate_hz` to `new_rate_hz`
 // takes. Lower: s = round(65536 x R / r), new length floor(n x s / 65536).
 // Raise: new length round(n x R / r), s = round(65536 x r / R). Exact
-// integer arithmetic; halves round up.
+// integer arithmetic; halves round up. A new length beyond 32 bits (far
+// beyond any memory) is held at FFFFFFFFh, so the memory check refuses it.
 RatePlan PlanRateChange(std::uint32_t length_bytes, std::uint16_t rate_hz, std::uint16_t new_rate_hz);
 
 // Carries out a Lower or Raise plan on the slot's bytes and returns the new
@@ -83,8 +84,7 @@ std::uint32_t ApplyRateChange(std::span<std::uint8_t> bytes, std::uint32_t old_l
 // for each k < bytes.size(): byte[d] = byte[k]; a += step; d += 1 when the
 // addition carried. Output byte j holds the last k with
 // floor(k x step / 65536) = j. Returns d = floor(n x step / 65536), the new
-// length. Bytes from the new length on are left as they are (their content
-// does not matter any more).
+// length. The bytes from the new length on hold leftovers of the walk.
 std::uint32_t DecimateInPlace(std::span<std::uint8_t> bytes, std::uint16_t step);
 
 // Spreads the first `old_length_bytes` of `bytes` over all of `bytes`

@@ -63,6 +63,14 @@ EnvelopeCurve SharedScaleEnvelopeCurveOf(std::span<const std::uint8_t> sample, s
   return curve;
 }
 
+std::array<EnvelopeCurve, 2> EnvelopeCurvesOfBoth(std::span<const std::uint8_t> upper, std::uint8_t upper_sign_value,
+                                                  std::span<const std::uint8_t> lower, std::uint8_t lower_sign_value,
+                                                  std::uint8_t envelope_fix) {
+  const auto longer = static_cast<std::uint32_t>(std::max(upper.size(), lower.size()));
+  return {SharedScaleEnvelopeCurveOf(upper, upper_sign_value, longer, envelope_fix),
+          SharedScaleEnvelopeCurveOf(lower, lower_sign_value, longer, envelope_fix)};
+}
+
 void SmoothEnvelope(EnvelopeCurve& curve, std::uint8_t passes) {
   curve[0] = kSmoothingEdge;
   for (int pass = 0; pass < passes; ++pass) {

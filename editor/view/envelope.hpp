@@ -44,6 +44,11 @@ EnvelopeCurve EnvelopeCurveOf(std::span<const std::uint8_t> sample, std::uint8_t
 EnvelopeCurve SharedScaleEnvelopeCurveOf(std::span<const std::uint8_t> sample, std::uint8_t sign_value,
                                          std::uint32_t longer_length_bytes, std::uint8_t envelope_fix);
 
+// Both samples on the longer one's scale: slot 0's curve first.
+std::array<EnvelopeCurve, 2> EnvelopeCurvesOfBoth(std::span<const std::uint8_t> upper, std::uint8_t upper_sign_value,
+                                                  std::span<const std::uint8_t> lower, std::uint8_t lower_sign_value,
+                                                  std::uint8_t envelope_fix);
+
 // `passes` times, for k = 234 down to 1: e[k] = min(e[k], e[k - 1]), with
 // e[0] taken as 128 meanwhile: each pass carries every low value one part
 // further right, so a peak is held for `passes` more parts. Then e[0] and

@@ -93,6 +93,10 @@ TEST(PlanRateChange, RoundsHalvesUpAndStaysExactAtTheExtremes) {
   plan = tov::PlanRateChange(560000, 100, 65000);
   EXPECT_EQ(plan.new_length_bytes, 364000000u);
   EXPECT_EQ(plan.step, 101);  // 100.82
+  // A length no memory could hold is held at FFFFFFFFh, so the check refuses.
+  plan = tov::PlanRateChange(0x7FFFFFFF, 100, 65000);
+  EXPECT_EQ(plan.new_length_bytes, 0xFFFFFFFFu);
+  EXPECT_EQ(plan.growth_bytes, 0x80000000u);
 }
 
 // The two cases where walking from the end in place reads the wrong bytes.

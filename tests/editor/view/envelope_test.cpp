@@ -105,12 +105,12 @@ TEST(Envelope, SmoothingKeepsTheLowestOfTheLastPassesValues) {
 TEST(Envelope, BothSamplesShareTheLongerOnesScale) {
   // 23400 and 11700 bytes: s = 100, parts of 101 bytes.
   const std::uint32_t longer = 23400;
-  const EnvelopeCurve upper = tov::SharedScaleEnvelopeCurveOf(Bytes(23400, 0x00), 0x00, longer, 0);
-  const EnvelopeCurve lower = tov::SharedScaleEnvelopeCurveOf(Bytes(11700, 0x00), 0x00, longer, 0);
-  EXPECT_EQ(PartsAt(upper, 0), Range(1, 231));
-  EXPECT_EQ(PartsAt(upper, 64), Range(232, 234));
-  EXPECT_EQ(PartsAt(lower, 0), Range(1, 115));
-  EXPECT_EQ(PartsAt(lower, 64), Range(116, 234));
+  const auto [upper, lower] = tov::EnvelopeCurvesOfBoth(Bytes(11700, 0x80), 0x80, Bytes(23400, 0x00), 0x00, 0);
+  // Upper 11700 signed bytes at the bottom (80h), lower 23400 unsigned (00h).
+  EXPECT_EQ(PartsAt(lower, 0), Range(1, 231));
+  EXPECT_EQ(PartsAt(lower, 64), Range(232, 234));
+  EXPECT_EQ(PartsAt(upper, 0), Range(1, 115));
+  EXPECT_EQ(PartsAt(upper, 64), Range(116, 234));
   // Part k of either sample starts at (k - 1) x 101.
   Bytes marked(11700, 0x80);
   marked[101 * 4] = 0x40;
