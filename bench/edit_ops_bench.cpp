@@ -134,3 +134,22 @@ BENCHMARK(BM_StretchInPlace)->Args({11025, 22050})->Args({11000, 11025})->UseMan
     benchmark::kMicrosecond);
 
 }  // namespace
+
+// The walks without vector instructions, as processors without 64-byte
+// byte permutes run them (no target for these; for comparison only).
+void BM_DecimateInPlacePortable(benchmark::State& state) {
+  const Bytes sample = ToneSample(kSampleBytes);
+  const tov::RatePlan plan = tov::PlanRateChange(kSampleBytes, 22050, 11025);
+  TimeAgainstMemcpy(state, sample, kSampleBytes, kSampleBytes,
+                    [&](Bytes& bytes) { tov::DecimateInPlacePortable(bytes, plan.step); });
+}
+BENCHMARK(BM_DecimateInPlacePortable)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_StretchInPlacePortable(benchmark::State& state) {
+  const Bytes sample = ToneSample(kSampleBytes);
+  const tov::RatePlan plan = tov::PlanRateChange(kSampleBytes, 11025, 22050);
+  TimeAgainstMemcpy(state, sample, plan.new_length_bytes, plan.new_length_bytes, [&](Bytes& bytes) {
+    tov::StretchInPlacePortable(bytes, static_cast<std::uint32_t>(kSampleBytes), plan.step);
+  });
+}
+BENCHMARK(BM_StretchInPlacePortable)->UseManualTime()->Unit(benchmark::kMicrosecond);
