@@ -9,9 +9,9 @@
 // does not tilt the ratio.
 #include <benchmark/benchmark.h>
 
-#include <ctime>
 #include <cmath>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <numbers>
 #include <vector>
@@ -117,8 +117,11 @@ void BM_DecimateInPlace(benchmark::State& state) {
   TimeAgainstMemcpy(state, sample, kSampleBytes, kSampleBytes,
                     [&](Bytes& bytes) { tov::DecimateInPlace(bytes, plan.step); });
 }
-BENCHMARK(BM_DecimateInPlace)->Args({22050, 11025})->Args({22050, 16000})->UseManualTime()->Unit(
-    benchmark::kMicrosecond);
+BENCHMARK(BM_DecimateInPlace)
+    ->Args({22050, 11025})
+    ->Args({22050, 16000})
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 // Raising the rate of the 512 KB sample: the arguments are the old and the
 // new rate; 11000 -> 11025 is the case whose step is rounded down.
@@ -130,8 +133,11 @@ void BM_StretchInPlace(benchmark::State& state) {
     tov::StretchInPlace(bytes, static_cast<std::uint32_t>(kSampleBytes), plan.step);
   });
 }
-BENCHMARK(BM_StretchInPlace)->Args({11025, 22050})->Args({11000, 11025})->UseManualTime()->Unit(
-    benchmark::kMicrosecond);
+BENCHMARK(BM_StretchInPlace)
+    ->Args({11025, 22050})
+    ->Args({11000, 11025})
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

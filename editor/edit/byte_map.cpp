@@ -19,9 +19,8 @@ void MapBytesScalar(const std::uint8_t* from, std::uint8_t* to, std::size_t coun
 // low 128 entries by bits 0..6 of each byte, another the high 128; bit 7
 // picks between them. Each block of 64 bytes is read before it is written,
 // so the same range may be source and destination.
-__attribute__((target("avx512f,avx512bw,avx512vbmi"))) void MapBytesVbmi(const std::uint8_t* from,
-                                                                         std::uint8_t* to, std::size_t count,
-                                                                         const ByteMap& map) {
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) void MapBytesVbmi(const std::uint8_t* from, std::uint8_t* to,
+                                                                         std::size_t count, const ByteMap& map) {
   const __m512i q0 = _mm512_loadu_si512(map.data());
   const __m512i q1 = _mm512_loadu_si512(map.data() + 64);
   const __m512i q2 = _mm512_loadu_si512(map.data() + 128);
@@ -38,8 +37,8 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void MapBytesVbmi(const s
 }
 
 bool ProcessorHasBytePermutes() {
-  static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-                          __builtin_cpu_supports("avx512vbmi");
+  static const bool has =
+      __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi");
   return has;
 }
 #endif

@@ -196,8 +196,9 @@ bool ProcessorHasByteCompress() {
 // block being read, so a whole 64-byte store only touches bytes already
 // read; what it leaves past the kept bytes is overwritten later or lies
 // beyond the new length.
-__attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vbmi2"))) std::uint32_t DecimateVector(
-    std::uint8_t* data, std::size_t count, std::uint16_t step) {
+__attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vbmi2"))) std::uint32_t DecimateVector(std::uint8_t* data,
+                                                                                                std::size_t count,
+                                                                                                std::uint16_t step) {
   const __m512i lane_fraction =
       _mm512_mullo_epi16(_mm512_loadu_si512(kLanes16.data()), _mm512_set1_epi16(static_cast<short>(step)));
   const __m512i carries_from = _mm512_set1_epi16(static_cast<short>(0x10000 - step));
@@ -226,9 +227,8 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vbmi2"))) std::uint32_t
 // 65536) = (t x step + 65535 - A mod 65536) >> 16, at most 63. The caller
 // makes sure the window lies inside the buffer and holds bytes not yet
 // overwritten, and that src(j0) is not held at byte 0.
-__attribute__((target("avx512f,avx512bw,avx512vbmi"), always_inline)) inline void StretchBlock(const StretchWalk& walk,
-                                                                         std::uint32_t j0,
-                                                                         const __m512i (&lane_step)[4]) {
+__attribute__((target("avx512f,avx512bw,avx512vbmi"), always_inline)) inline void StretchBlock(
+    const StretchWalk& walk, std::uint32_t j0, const __m512i (&lane_step)[4]) {
   const std::uint64_t scaled_lag = walk.ScaledLag(j0);
   const __m512i offset = _mm512_set1_epi32(static_cast<int>(0xFFFF - (scaled_lag & 0xFFFF)));
   // The all-lanes mask forms: GCC 12 reports the unmasked forms' undefined
@@ -236,7 +236,8 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"), always_inline)) inline voi
   constexpr __mmask16 kAll16 = 0xFFFF;
   __m128i part[4];
   for (int q = 0; q < 4; ++q) {
-    part[q] = _mm512_maskz_cvtepi32_epi8(kAll16, _mm512_maskz_srli_epi32(kAll16, _mm512_add_epi32(lane_step[q], offset), 16));
+    part[q] =
+        _mm512_maskz_cvtepi32_epi8(kAll16, _mm512_maskz_srli_epi32(kAll16, _mm512_add_epi32(lane_step[q], offset), 16));
   }
   __m512i index = _mm512_castsi128_si512(part[0]);
   index = _mm512_inserti32x4(index, part[1], 1);

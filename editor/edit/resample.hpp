@@ -51,10 +51,10 @@ bool DigirateAnswerAccepted(std::string_view answer, std::uint16_t current_rate_
 // --- One slot's rate change ------------------------------------------------
 
 enum class RateChange : std::uint8_t {
-  None,     // the rates are equal: nothing changes
-  Lower,    // DecimateInPlace; the sample shrinks, close up behind it
-  Raise,    // StretchInPlace after opening growth_bytes at the sample's end
-  Refused   // a rate of 0: the slot keeps its bytes and rate (beep)
+  None,    // the rates are equal: nothing changes
+  Lower,   // DecimateInPlace; the sample shrinks, close up behind it
+  Raise,   // StretchInPlace after opening growth_bytes at the sample's end
+  Refused  // a rate of 0: the slot keeps its bytes and rate (beep)
 };
 
 struct RatePlan {

@@ -31,8 +31,8 @@ std::optional<std::uint8_t> MaxVolumeForPeak(std::uint32_t peak);
 
 // The accepted answers; anything else (empty, out of range, not digits)
 // gives no value and leaves the setting unchanged, without a beep.
-std::optional<std::uint8_t> VolumeAnswer(std::string_view answer);          // "Volume: " 1..250
-std::optional<std::uint16_t> DigirateAnswer(std::string_view answer);       // "Digirate: " 100..65000
-std::optional<std::uint8_t> EnvelopeFixAnswer(std::string_view answer);     // "Envelope fix: " 0..9
+std::optional<std::uint8_t> VolumeAnswer(std::string_view answer);       // "Volume: " 1..250
+std::optional<std::uint16_t> DigirateAnswer(std::string_view answer);    // "Digirate: " 100..65000
+std::optional<std::uint8_t> EnvelopeFixAnswer(std::string_view answer);  // "Envelope fix: " 0..9
 
 }  // namespace tov

@@ -39,8 +39,8 @@ EnvelopeCurve EnvelopeCurveOf(std::span<const std::uint8_t> sample, std::uint8_t
   std::size_t first = 0;
   for (int k = 1; k <= kEnvelopeParts; ++k) {
     // round(N x (k + 1) / 235), halves up: the byte after part k.
-    const auto after = static_cast<std::size_t>((2 * n * static_cast<std::uint64_t>(k + 1) + kScaleParts) /
-                                                (2 * kScaleParts));
+    const auto after =
+        static_cast<std::size_t>((2 * n * static_cast<std::uint64_t>(k + 1) + kScaleParts) / (2 * kScaleParts));
     if (after > first) {
       curve[static_cast<std::size_t>(k)] = PartValue(sample.subspan(first, after - first), sign_value);
       first = after;

@@ -35,8 +35,7 @@ constexpr bool EnvelopeAccepts(std::int32_t length_bytes) { return length_bytes 
 // value is its lowest byte in the unsigned form (b XOR sign_value), at most
 // 80h, halved; then `envelope_fix` smoothing passes (see SmoothEnvelope). A
 // part with no bytes (only samples under 235 bytes have one) stays at 64.
-EnvelopeCurve EnvelopeCurveOf(std::span<const std::uint8_t> sample, std::uint8_t sign_value,
-                              std::uint8_t envelope_fix);
+EnvelopeCurve EnvelopeCurveOf(std::span<const std::uint8_t> sample, std::uint8_t sign_value, std::uint8_t envelope_fix);
 
 // The curve of one of two samples on a shared time scale: with L the larger
 // of the two lengths and s = L div 234, part k covers the s + 1 bytes from

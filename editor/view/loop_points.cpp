@@ -119,8 +119,8 @@ void DrawLoopOverlay(EgaScreen& screen, const ConfigRecord& config, const LoopOv
   screen.SetXorMode(false);
 }
 
-void DrawLoopOverlay(EgaScreen& screen, const ConfigRecord& config, const SampleSlots& slots,
-                     const EditorState& state, int w) {
+void DrawLoopOverlay(EgaScreen& screen, const ConfigRecord& config, const SampleSlots& slots, const EditorState& state,
+                     int w) {
   const auto index = static_cast<std::size_t>(w);
   const SampleSlot& slot = slots.slot[index];
   if ((slot.flags & kLoopOn) == 0) return;

@@ -100,7 +100,7 @@ void DrawLoopOverlay(EgaScreen& screen, const ConfigRecord& config, const LoopOv
 
 // The main loop's step after window w's waveform and marks: draws slot w's
 // overlay when its LoopOn flag is set.
-void DrawLoopOverlay(EgaScreen& screen, const ConfigRecord& config, const SampleSlots& slots,
-                     const EditorState& state, int w);
+void DrawLoopOverlay(EgaScreen& screen, const ConfigRecord& config, const SampleSlots& slots, const EditorState& state,
+                     int w);
 
 }  // namespace tov

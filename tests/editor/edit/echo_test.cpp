@@ -52,8 +52,8 @@ TEST(EchoPath, BothWindowsNeedTheLowerSampleOnTheSameSideOfTheDelay) {
     std::uint32_t delay;
     bool accepted;
   };
-  for (const Case c : {Case{900, false}, Case{1000, false}, Case{700, true}, Case{800, true}, Case{1200, true},
-                       Case{801, false}}) {
+  for (const Case c :
+       {Case{900, false}, Case{1000, false}, Case{700, true}, Case{800, true}, Case{1200, true}, Case{801, false}}) {
     const EchoPath path = tov::EchoPathFor(c.delay, 1000);
     EXPECT_EQ(tov::EchoDelaySuitsLowerSlot(path, c.delay, 800), c.accepted) << c.delay;
   }
@@ -66,9 +66,10 @@ TEST(EchoMemory, RefusesExactlyAboveTheFreeMemory) {
     bool both;
     std::uint64_t need;
   };
-  for (const Case c : {Case{EchoPath::SingleEcho, 1000, 0, false, 1000}, Case{EchoPath::SingleEcho, 1000, 0, true, 2000},
-                       Case{EchoPath::Repeats, 1001, 3, false, 4004}, Case{EchoPath::Repeats, 1001, 3, true, 8008},
-                       Case{EchoPath::Repeats, 999999, 99, true, 199999800}}) {
+  for (const Case c :
+       {Case{EchoPath::SingleEcho, 1000, 0, false, 1000}, Case{EchoPath::SingleEcho, 1000, 0, true, 2000},
+        Case{EchoPath::Repeats, 1001, 3, false, 4004}, Case{EchoPath::Repeats, 1001, 3, true, 8008},
+        Case{EchoPath::Repeats, 999999, 99, true, 199999800}}) {
     EXPECT_EQ(tov::EchoMemoryNeedBytes(c.path, c.delay, c.repeats, c.both), c.need);
     const auto need = static_cast<std::uint32_t>(c.need);
     EXPECT_TRUE(tov::EchoFitsInFreeMemory(c.path, c.delay, c.repeats, c.both, need));
@@ -162,7 +163,8 @@ TEST(EchoRepeats, SignedSampleGetsSignedSilenceAndScaledBytes) {
   ASSERT_TRUE(tov::AppendEchoRepeats(grown, 4, 6, 2, 50, 0, 0x80));
   const tov::VolumeTable half = tov::VolumeTableFor(50);
   const Bytes expected_repeat = {0x00, static_cast<std::uint8_t>(half[0xFF] ^ 0x80),
-                                 static_cast<std::uint8_t>(half[0x00] ^ 0x80), static_cast<std::uint8_t>(half[0xC0] ^ 0x80)};
+                                 static_cast<std::uint8_t>(half[0x00] ^ 0x80),
+                                 static_cast<std::uint8_t>(half[0xC0] ^ 0x80)};
   EXPECT_EQ(Bytes(grown.begin() + 4, grown.begin() + 6), Bytes(2, 0x00));
   EXPECT_EQ(Bytes(grown.begin() + 6, grown.begin() + 10), expected_repeat);
   EXPECT_EQ(Bytes(grown.begin() + 12, grown.begin() + 16), expected_repeat);

@@ -68,10 +68,12 @@ TEST(PlanRateChange, DoublingFiveBytesRepeatsEachInOrder) {
 }
 
 TEST(PlanRateChange, EqualRatesChangeNothingAndARateOfZeroIsRefused) {
-  for (const auto& [from, to, change] :
-       {std::tuple{11000, 11000, RateChange::None}, {0, 11000, RateChange::Refused}, {11000, 0, RateChange::Refused},
-        {0, 0, RateChange::None}}) {
-    const tov::RatePlan plan = tov::PlanRateChange(1234, static_cast<std::uint16_t>(from), static_cast<std::uint16_t>(to));
+  for (const auto& [from, to, change] : {std::tuple{11000, 11000, RateChange::None},
+                                         {0, 11000, RateChange::Refused},
+                                         {11000, 0, RateChange::Refused},
+                                         {0, 0, RateChange::None}}) {
+    const tov::RatePlan plan =
+        tov::PlanRateChange(1234, static_cast<std::uint16_t>(from), static_cast<std::uint16_t>(to));
     EXPECT_EQ(plan.change, change) << from << " -> " << to;
     EXPECT_EQ(plan.new_length_bytes, 1234u);
     Bytes bytes = RandomBytes(1234, 2);
@@ -202,8 +204,8 @@ TEST(DecimateInPlace, KeepsTheLastByteOfEachOutputStep) {
 }
 
 TEST(ResampleAnswers, VolumeFallsBackToUnity) {
-  for (const auto& [answer, volume] : {std::pair{"", 100}, {"0", 100}, {"251", 100}, {"300", 100}, {"1", 1},
-                                       {"50", 50}, {"250", 250}, {"075", 75}}) {
+  for (const auto& [answer, volume] :
+       {std::pair{"", 100}, {"0", 100}, {"251", 100}, {"300", 100}, {"1", 1}, {"50", 50}, {"250", 250}, {"075", 75}}) {
     EXPECT_EQ(tov::ResampleVolumeFromAnswer(answer), volume) << answer;
   }
 }
@@ -229,8 +231,8 @@ TEST(ResampleAnswers, DigirateMustDifferAndLieIn100To65000) {
     const char* answer;
     bool accepted;
   };
-  for (const Case c : {Case{"", false}, Case{"99", false}, Case{"100", true}, Case{"65000", true},
-                       Case{"65001", false}, Case{"11000", false}, Case{"22000", true}}) {
+  for (const Case c : {Case{"", false}, Case{"99", false}, Case{"100", true}, Case{"65000", true}, Case{"65001", false},
+                       Case{"11000", false}, Case{"22000", true}}) {
     std::uint16_t rate = 0;
     EXPECT_EQ(tov::DigirateAnswerAccepted(c.answer, 11000, rate), c.accepted) << c.answer;
     if (c.accepted) {

@@ -184,8 +184,8 @@ TEST_F(EnvelopeDrawing, TwoCurvesTheLowerSlotDrawnOverTheUpper) {
   const EnvelopeCurve curves[] = {upper, lower};
   tov::DrawEnvelopeBox(screen, config, tov::ActiveWindow::Both, curves);
   const int y = 31 + 1;
-  EXPECT_EQ(At(203, y), kData2);        // only the upper curve reaches the top
-  EXPECT_EQ(At(203, y + 32), kData1);   // the lower curve over it
+  EXPECT_EQ(At(203, y), kData2);       // only the upper curve reaches the top
+  EXPECT_EQ(At(203, y + 32), kData1);  // the lower curve over it
   EXPECT_EQ(At(203, y + 64), kData1);
   EXPECT_EQ(At(300, y + 64), kData1);
 }
