@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "audio_input.hpp"
@@ -71,6 +72,15 @@ class Pc {
   void Idle();
   // Moves the clock straight to `when` (hosts that run on virtual time).
   void JumpTo(std::uint64_t when);
+
+  // A host asks for the program to end with `exit_code` (the first request
+  // counts). The PC carries it out where the program waits for the outside
+  // world (an idle call, HLT), by ending the program as the DOS terminate
+  // service does; never in the middle of a port access or a file write, so
+  // that no write and no change of the program is cut in half.
+  void RequestExit(int exit_code);
+  bool exit_requested() const { return exit_request_.has_value(); }
+  std::optional<int> requested_exit_code() const { return exit_request_; }
 
   // Interrupt flag (CLI / STI).
   void Cli() { interrupts_enabled_ = false; }
@@ -133,6 +143,8 @@ class Pc {
  private:
   void DeliverInterrupts();
   void AdvanceTo(std::uint64_t target);
+  // Ends the program when a host asked for it.
+  void HonourExitRequest();
   void InstallBiosHandlers();
   void InstallSoundHardware();
   void EndBeep();
@@ -149,6 +161,7 @@ class Pc {
   std::uint64_t interrupts_delivered_ = 0;
   std::uint64_t next_service_ticks_ = 0;
   bool in_service_ = false;
+  std::optional<int> exit_request_;
 
   std::map<std::uint32_t, Handler> handlers_;  // by linear address of the handler
   std::uint16_t next_handler_offset_ = 0;

@@ -149,18 +149,24 @@ void SdlHost::MoveMouse(pc::Pc& pc, int window_dx) {
   if (mickeys != 0) pc.mouse().AddMotion(mickeys);
 }
 
-void SdlHost::RequestClose() {
+void SdlHost::RequestClose(pc::Pc& pc) {
   if (close_requested_) return;
   close_requested_ = true;
   close_deadline_ = Clock::now() + kCloseGrace;
-  if (options_.program_name != kEditorName) throw pc::ProgramExit{0};
+  if (options_.program_name != kEditorName) {
+    pc.RequestExit(0);
+    return;
+  }
   for (const char* name : {"Esc", "F1"}) close_keys_.push_back(*StrokeForName(name));
   close_keys_.push_back(*StrokeForCharacter('E'));
 }
 
 void SdlHost::RunCloseSequence(pc::Pc& pc, Clock::time_point now) {
   if (!close_requested_) return;
-  if (now >= close_deadline_) throw pc::ProgramExit{0};
+  if (now >= close_deadline_) {
+    pc.RequestExit(0);
+    return;
+  }
   // One key at a time, each once the program has taken the one before.
   if (!close_keys_.empty() && !pc.keyboard_controller().Busy() && pc.bios_keyboard().Empty()) {
     Press(pc, close_keys_.front());
@@ -187,12 +193,12 @@ void SdlHost::HandleEvent(pc::Pc& pc, const SDL_Event& event) {
     }
     case SDL_MOUSEMOTION: MoveMouse(pc, event.motion.xrel); break;
     case SDL_WINDOWEVENT:
-      if (event.window.event == SDL_WINDOWEVENT_CLOSE) RequestClose();
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) RequestClose(pc);
       if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
         Present(pc, false);
       }
       break;
-    case SDL_QUIT: RequestClose(); break;
+    case SDL_QUIT: RequestClose(pc); break;
     default: break;
   }
 }
