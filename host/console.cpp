@@ -6,23 +6,16 @@
 #include <string>
 
 #include "pc/cp437.hpp"
+#include "pc/posix_io.hpp"
 
 namespace host {
 
 bool WriteConsole(std::span<const std::uint8_t> cp437) {
   const std::string text = pc::Cp437ToUtf8(cp437);
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(STDOUT_FILENO, text.data() + done, text.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      // A closed or full standard output loses the text; the caller hears
-      // of it and decides whether that matters.
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
+  // A closed or full standard output loses the text; the caller hears of it
+  // and decides whether that matters.
+  const auto bytes = std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+  return !pc::WriteFully(STDOUT_FILENO, bytes).failed;
 }
 
 }  // namespace host

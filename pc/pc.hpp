@@ -20,6 +20,7 @@
 #include "dma.hpp"
 #include "dos.hpp"
 #include "far_ptr.hpp"
+#include "hardware.hpp"
 #include "host_link.hpp"
 #include "keyboard.hpp"
 #include "memory.hpp"
@@ -132,7 +133,7 @@ class Pc {
 
   // The BIOS printer port table at 0040:0008 (LPT1..LPT4): a DAC is on
   // LPT1 at 378h and LPT2 at 278h; LPT3 and LPT4 are absent (0).
-  static constexpr std::uint32_t kPrinterPortTable = 0x408;
+  static constexpr std::uint32_t kPrinterPortTable = pc::kPrinterPortTable;
   static constexpr std::uint16_t kDefaultPrinterPorts[4] = {0x378, 0x278, 0, 0};
 
   // Lowest paragraph free for programs, and the top of conventional memory

@@ -139,7 +139,7 @@ bool HeadlessHost::ConsoleOut(std::span<const std::uint8_t> cp437) { return Writ
 void HeadlessHost::Beep(pc::Pc&) { ++beeps_; }
 
 void HeadlessHost::BeforeVideoModeSet(pc::Pc& pc, std::uint8_t new_mode) {
-  const bool graphics = new_mode == 0x10 || new_mode == 0x0F;
+  const bool graphics = pc::IsGraphicsMode(new_mode);
   const bool leaving_graphics = in_graphics_ && !graphics;
   // Set first: a screenshot that fails ends the program, and the end must
   // not try (and report) the same screenshot again.

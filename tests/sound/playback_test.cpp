@@ -111,7 +111,7 @@ TEST(TimerSetting, DivisorsAndSpeakerDoubling) {
 TEST_F(PlaybackTest, SpeakerPulsesTwicePerByteAt14000AndOnceAt14001) {
   PutBytes(0x20000, {0x00, 0x40, 0x80, 0xFF, 0x10});
   for (const auto& [rate, divisor, repeats] : {std::tuple{14000, 42u, 2u}, std::tuple{14001, 85u, 1u}}) {
-    PortSpy pulses(*machine, 0x42);
+    PortSpy pulses(*machine, pc::kTimerChannel2Port);
     const std::uint64_t before = machine->Now();
     Play(5, static_cast<std::uint16_t>(rate));
     // Drop the restore bytes written after playback (33h, 05h).
