@@ -22,10 +22,6 @@ constexpr int kAspectWidth = 4;
 constexpr int kAspectHeight = 3;
 constexpr int kIdleWaitMilliseconds = 5;
 
-bool IsGraphicsMode(std::uint8_t mode) {
-  return mode == pc::VideoBios::kModeMono640x350 || mode == pc::VideoBios::kModeColour640x350;
-}
-
 RgbImage BlackScreen() {
   RgbImage image;
   image.width = kScreenWidth;
@@ -269,7 +265,7 @@ void SdlHost::WriteScreenOut() {
 }
 
 void SdlHost::BeforeVideoModeSet(pc::Pc& pc, std::uint8_t new_mode) {
-  const bool graphics = IsGraphicsMode(new_mode);
+  const bool graphics = pc::IsGraphicsMode(new_mode);
   const bool leaving_graphics = in_graphics_ && !graphics;
   in_graphics_ = graphics;  // a failed screenshot is reported once, not again at the end
   if (leaving_graphics) {
