@@ -90,7 +90,8 @@ class SampleHeap {
   // of the sample move `count` bytes higher. The `count` bytes from `at` are
   // left for the caller to fill. View and zoom of `w` stay as they were.
   // Refuses (false, nothing changed) when the result would not fit below
-  // MemoryTop; the commands test their own margins first.
+  // MemoryTop, or `at` lies outside the sample; the commands test their own
+  // margins first.
   bool MakeRoom(int w, std::uint32_t at, std::uint32_t count, WindowViews& views);
 
   // After slot `w`'s length was reduced: keeps its view inside the sample,
