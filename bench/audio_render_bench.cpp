@@ -27,7 +27,7 @@ void PlayOneSecond(benchmark::State& state, std::uint16_t port) {
   tov::SoundEngine engine;
   tov::BuildVolumeTable(engine, 100);
   tov::SetOutputPort(engine, port);
-  tov::SampleSlots slots;
+  tov::SampleSlot slot;
   for (std::uint32_t i = 0; i < kRate; ++i) {
     const double v = 128 + 60 * std::sin(2 * std::numbers::pi * 441.0 * i / kRate);
     machine.memory().Write8(0x20000 + i, static_cast<std::uint8_t>(std::lround(v)));
@@ -35,7 +35,7 @@ void PlayOneSecond(benchmark::State& state, std::uint16_t port) {
   double virtual_seconds = 0;
   for (auto _ : state) {
     const std::uint64_t start = machine.Now();
-    tov::PlaySample(machine, engine, slots, pc::FarPtr{0x2000, 0}, kRate, kRate, 0, false);
+    tov::PlaySample(machine, engine, slot, tov::PlayRange{pc::FarPtr{0x2000, 0}, kRate, kRate, false});
     machine.FlushAudio();
     virtual_seconds += static_cast<double>(machine.Now() - start) / pc::kTimerClockHz;
   }

@@ -13,7 +13,7 @@ namespace {
 struct Screen {
   Screen() {
     for (std::uint32_t i = 0; i < 0x10000; ++i) machine.memory().Write8(0x20000 + i, static_cast<std::uint8_t>(i * 37));
-    screen.SetVideoMode(tov::kModeColourGraphics, 8);
+    screen.SetVideoMode(pc::kVideoModeEgaColour, 8);
   }
   testing_support::TestHost host;
   pc::Pc machine{host};

@@ -37,11 +37,12 @@ const std::string& SampleFile() {
 void BM_LoadSampleFile512K(benchmark::State& state) {
   QuietHost host;
   pc::Pc pc(host);
-  tov::SampleSlots slots;
+  tov::SampleSlot slot;
   const std::string& path = SampleFile();
   for (auto _ : state) {
-    tov::LoadSampleFile(pc, slots, tov::kMemoryTop, path, 0, tov::kHeapOriginParagraph + tov::kDriverParagraphs);
-    benchmark::DoNotOptimize(pc.memory().Read8(slots.slot[0].DataStart()));
+    benchmark::DoNotOptimize(
+        tov::LoadSampleFile(pc, path, tov::kHeapOriginParagraph + tov::kDriverParagraphs, tov::kMemoryTop, slot));
+    benchmark::DoNotOptimize(pc.memory().Read8(slot.DataStart()));
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(kSampleBytes));
 }

@@ -40,7 +40,7 @@ void BM_DrawWaveform(benchmark::State& bench) {
   pc::Pc machine(host);
   const tov::ConfigRecord config = tov::LoadConfigRecord();
   tov::EgaScreen screen(machine);
-  screen.SetVideoMode(tov::kModeColourGraphics, 0);
+  screen.SetVideoMode(pc::kVideoModeEgaColour, 0);
   const tov::SampleSlot slot = FillSample(machine, static_cast<std::int32_t>(bench.range(0)));
   tov::WindowView view;
   tov::ShowWholeSample(view, slot);
@@ -57,19 +57,14 @@ BENCHMARK(BM_DrawWaveform)->Arg(1024)->Arg(500 * 1024)->Unit(benchmark::kMicrose
 void BM_FullScreenRedraw(benchmark::State& bench) {
   QuietHost host;
   pc::Pc machine(host);
-  tov::KeyboardUnit keyboard(machine);
-  tov::ConfigRecord config = tov::LoadConfigRecord();
-  tov::SampleSlots slots;
-  slots.slot[0] = FillSample(machine, 500 * 1024);
-  slots.slot[1] = slots.slot[0];
-  tov::ClipBuffer clip;
-  tov::EditorState state;
-  tov::SoundEngine engine;
-  tov::Editor editor(tov::EditorParts{machine, keyboard, config, slots, clip, state, engine, 0xA0000, false,
-                                      tov::kModeColourGraphics});
+  tov::Session session(machine);
+  session.config = tov::LoadConfigRecord();
+  session.heap.slot(0) = FillSample(machine, 500 * 1024);
+  session.heap.slot(1) = session.heap.slot(0);
+  tov::Editor editor(session);
   for (auto _ : bench) {
     editor.Start();
-    state.marks_shown = true;
+    session.state.marks_shown = true;
     editor.ServeRedraw();
     benchmark::ClobberMemory();
   }

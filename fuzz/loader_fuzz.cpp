@@ -37,16 +37,12 @@ void LoadTight(const std::string& path, std::uint32_t size) {
   auto above = pc.memory().Ram(memory_top, 4096);
   std::fill(above.begin(), above.end(), kCanary);
 
-  tov::SampleSlots slots;
-  try {
-    tov::LoadSampleFile(pc, slots, memory_top, path, 1, segment);
-  } catch (const pc::ProgramExit&) {
-    return;  // unknown flags: the program ends, as it should
-  }
+  tov::SampleSlot s;
+  const tov::LoadResult result = tov::LoadSampleFile(pc, path, segment, memory_top, s);
   for (std::uint8_t b : above) {
     if (b != kCanary) std::abort();  // written beyond the memory top
   }
-  const tov::SampleSlot& s = slots.slot[1];
+  if (result != tov::LoadResult::Loaded) return;  // unknown flags: refused, as it should be
   if (s.length < 0 || s.segment != segment) std::abort();
   if (s.DataStart() + static_cast<std::uint32_t>(s.length) > memory_top) std::abort();
   if (s.name.size() != 12) std::abort();

@@ -6,25 +6,17 @@
 #include <string>
 
 #include "pc/dos_names.hpp"
+#include "pc/posix_io.hpp"
 
 namespace host {
 
 bool WriteConsole(std::span<const std::uint8_t> cp437) {
   // Code page 437 text; a name with characters the code page lacks is
-  // written as it is spelled on Linux.
+  // written as it is spelled on Linux. A closed or full standard output
+  // loses the text; the caller hears of it and decides whether that matters.
   const std::string text = pc::Utf8FromDosName({reinterpret_cast<const char*>(cp437.data()), cp437.size()});
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(STDOUT_FILENO, text.data() + done, text.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      // A closed or full standard output loses the text; the caller hears
-      // of it and decides whether that matters.
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
+  const auto bytes = std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+  return !pc::WriteFully(STDOUT_FILENO, bytes).failed;
 }
 
 }  // namespace host

@@ -27,6 +27,9 @@ int RunOn(pc::HostLink& link, const std::vector<std::string>& args, const Progra
     std::fprintf(stderr, "%s: internal error: %s\n", name.c_str(), e.what());
     code = kExitInternalError;
   }
+  // A host's request to end the program that the program did not wait for
+  // again (it ended first) still decides the exit code.
+  if (const std::optional<int> requested = pc->requested_exit_code()) code = *requested;
   try {
     link.ProgramEnding(*pc, code);
   } catch (const pc::ProgramExit& exit) {

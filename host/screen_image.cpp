@@ -3,7 +3,7 @@
 namespace host {
 
 Rgb DisplayColour(std::uint8_t mode, std::uint8_t colour) {
-  if (mode == pc::VideoBios::kModeMono640x350) {
+  if (mode == pc::kVideoModeEgaMono) {
     const bool video = (colour & 0x01) != 0;
     const bool intensity = (colour & 0x04) != 0;
     if (video && intensity) return kMonoBright;

@@ -11,6 +11,8 @@
 #include <array>
 #include <cstdint>
 
+#include "hardware.hpp"
+
 #include "port_bus.hpp"
 
 namespace pc {
@@ -19,9 +21,9 @@ class Memory;
 
 class Dma final : public PortDevice {
  public:
-  static constexpr std::uint16_t kMaskPort = 0x0A;
-  static constexpr std::uint16_t kModePort = 0x0B;
-  static constexpr std::uint16_t kFlipFlopPort = 0x0C;
+  static constexpr std::uint16_t kMaskPort = kDmaMaskPort;
+  static constexpr std::uint16_t kModePort = kDmaModePort;
+  static constexpr std::uint16_t kFlipFlopPort = kDmaFlipFlopPort;
 
   explicit Dma(Memory& memory) : memory_(memory) {}
 

@@ -11,6 +11,7 @@
 
 #include "dos_names.hpp"
 #include "pc.hpp"
+#include "posix_io.hpp"
 
 namespace pc {
 
@@ -126,18 +127,9 @@ DosResult Dos::Read(std::uint16_t handle, std::span<std::uint8_t> buffer) {
   if (auto cache = read_ahead_.find(handle); cache != read_ahead_.end()) {
     return ReadThroughCache(fd, cache->second, buffer);
   }
-  std::size_t done = 0;
-  while (done < buffer.size()) {
-    const ssize_t n = ::read(fd, buffer.data() + done, buffer.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      if (done == 0) return ErrnoResult();
-      break;
-    }
-    if (n == 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  return DosResult{static_cast<std::uint32_t>(done), false};
+  const IoCount count = ReadFully(fd, buffer);
+  if (count.failed && count.bytes == 0) return ErrnoResult();
+  return DosResult{static_cast<std::uint32_t>(count.bytes), false};
 }
 
 DosResult Dos::Write(std::uint16_t handle, std::span<const std::uint8_t> buffer) {
@@ -151,17 +143,10 @@ DosResult Dos::Write(std::uint16_t handle, std::span<const std::uint8_t> buffer)
   SettleReadAhead(handle);
   const int fd = FdOf(handle);
   if (fd < 0) return Fail(kInvalidHandle);
-  std::size_t done = 0;
-  while (done < buffer.size()) {
-    const ssize_t n = ::write(fd, buffer.data() + done, buffer.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      if (done == 0) return ErrnoResult();
-      break;  // a full disk: DOS reports the bytes written
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return DosResult{static_cast<std::uint32_t>(done), false};
+  // A full disk after some bytes: DOS reports the bytes written.
+  const IoCount count = WriteFully(fd, buffer);
+  if (count.failed && count.bytes == 0) return ErrnoResult();
+  return DosResult{static_cast<std::uint32_t>(count.bytes), false};
 }
 
 // PC memory is read and written through the memory bus, so a buffer in the

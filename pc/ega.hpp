@@ -4,6 +4,8 @@
 // controller (3CEh/3CFh) that combines processor writes with the latches.
 #include <array>
 #include <cstdint>
+
+#include "hardware.hpp"
 #include <vector>
 
 #include "memory.hpp"
@@ -13,10 +15,10 @@ namespace pc {
 
 class Ega final : public MemoryMappedDevice, public PortDevice {
  public:
-  static constexpr std::uint16_t kSequencerIndexPort = 0x3C4;
-  static constexpr std::uint16_t kSequencerDataPort = 0x3C5;
-  static constexpr std::uint16_t kGraphicsIndexPort = 0x3CE;
-  static constexpr std::uint16_t kGraphicsDataPort = 0x3CF;
+  static constexpr std::uint16_t kSequencerIndexPort = kEgaSequencerIndexPort;
+  static constexpr std::uint16_t kSequencerDataPort = kEgaSequencerIndexPort + 1;
+  static constexpr std::uint16_t kGraphicsIndexPort = kEgaGraphicsIndexPort;
+  static constexpr std::uint16_t kGraphicsDataPort = kEgaGraphicsIndexPort + 1;
 
   static constexpr int kPlaneCount = 4;
   static constexpr std::uint32_t kPlaneBytes = 0x10000;  // the whole A000h window

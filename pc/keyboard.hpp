@@ -3,6 +3,8 @@
 // the INT 09h handler that fills the 16-word type-ahead buffer at 0040:001E
 // with its head and tail words at 0040:001A / 0040:001C, and INT 16h.
 #include <cstdint>
+
+#include "hardware.hpp"
 #include <deque>
 
 #include "port_bus.hpp"
@@ -23,7 +25,7 @@ struct KeyStroke {
 
 class KeyboardController final : public PortDevice {
  public:
-  static constexpr std::uint16_t kDataPort = 0x60;
+  static constexpr std::uint16_t kDataPort = kKeyboardDataPort;
   static constexpr int kIrq = 1;
   // Time between two bytes of the keyboard's serial link (about 1 ms).
   static constexpr std::uint64_t kByteIntervalTicks = kTimerClockHz / 1000;

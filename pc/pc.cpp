@@ -186,7 +186,16 @@ void Pc::Out16(std::uint16_t port, std::uint16_t value) {
   ports_.Out8(static_cast<std::uint16_t>(port + 1), static_cast<std::uint8_t>(value >> 8));
 }
 
+void Pc::RequestExit(int exit_code) {
+  if (!exit_request_) exit_request_ = exit_code;
+}
+
+void Pc::HonourExitRequest() {
+  if (exit_request_) throw ProgramExit{*exit_request_};
+}
+
 void Pc::Halt() {
+  HonourExitRequest();
   const std::uint64_t next = scheduler_.NextEventTime();
   if (next == kNever || next <= Now()) {
     // Nothing is scheduled: let the host run (it may deliver input).
@@ -200,6 +209,7 @@ void Pc::Halt() {
     const std::uint64_t step = std::min(next, next_service_ticks_);
     AdvanceTo(step > Now() ? step : Now() + 1);
   }
+  HonourExitRequest();
 }
 
 void Pc::Idle() {
@@ -210,6 +220,7 @@ void Pc::Idle() {
     in_service_ = false;
   }
   DeliverInterrupts();
+  HonourExitRequest();
 }
 
 }  // namespace pc

@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "audio_input.hpp"
@@ -19,6 +20,7 @@
 #include "dma.hpp"
 #include "dos.hpp"
 #include "far_ptr.hpp"
+#include "hardware.hpp"
 #include "host_link.hpp"
 #include "keyboard.hpp"
 #include "memory.hpp"
@@ -72,6 +74,15 @@ class Pc {
   // Moves the clock straight to `when` (hosts that run on virtual time).
   void JumpTo(std::uint64_t when);
 
+  // A host asks for the program to end with `exit_code` (the first request
+  // counts). The PC carries it out where the program waits for the outside
+  // world (an idle call, HLT), by ending the program as the DOS terminate
+  // service does; never in the middle of a port access or a file write, so
+  // that no write and no change of the program is cut in half.
+  void RequestExit(int exit_code);
+  bool exit_requested() const { return exit_request_.has_value(); }
+  std::optional<int> requested_exit_code() const { return exit_request_; }
+
   // Interrupt flag (CLI / STI).
   void Cli() { interrupts_enabled_ = false; }
   void Sti();
@@ -122,7 +133,7 @@ class Pc {
 
   // The BIOS printer port table at 0040:0008 (LPT1..LPT4): a DAC is on
   // LPT1 at 378h and LPT2 at 278h; LPT3 and LPT4 are absent (0).
-  static constexpr std::uint32_t kPrinterPortTable = 0x408;
+  static constexpr std::uint32_t kPrinterPortTable = pc::kPrinterPortTable;
   static constexpr std::uint16_t kDefaultPrinterPorts[4] = {0x378, 0x278, 0, 0};
 
   // Lowest paragraph free for programs, and the top of conventional memory
@@ -133,6 +144,8 @@ class Pc {
  private:
   void DeliverInterrupts();
   void AdvanceTo(std::uint64_t target);
+  // Ends the program when a host asked for it.
+  void HonourExitRequest();
   void InstallBiosHandlers();
   void InstallSoundHardware();
   void EndBeep();
@@ -149,6 +162,7 @@ class Pc {
   std::uint64_t interrupts_delivered_ = 0;
   std::uint64_t next_service_ticks_ = 0;
   bool in_service_ = false;
+  std::optional<int> exit_request_;
 
   std::map<std::uint32_t, Handler> handlers_;  // by linear address of the handler
   std::uint16_t next_handler_offset_ = 0;

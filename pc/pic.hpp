@@ -3,15 +3,17 @@
 // register at port 21h, non-specific end of interrupt through port 20h.
 #include <cstdint>
 
+#include "hardware.hpp"
+
 #include "port_bus.hpp"
 
 namespace pc {
 
 class Pic final : public PortDevice {
  public:
-  static constexpr std::uint16_t kCommandPort = 0x20;
-  static constexpr std::uint16_t kMaskPort = 0x21;
-  static constexpr std::uint8_t kVectorBase = 0x08;
+  static constexpr std::uint16_t kCommandPort = kPicCommandPort;
+  static constexpr std::uint16_t kMaskPort = kPicMaskPort;
+  static constexpr std::uint8_t kVectorBase = kIrqVectorBase;
 
   // Edge-triggered request line.
   void Raise(int irq) { request_ |= static_cast<std::uint8_t>(1u << irq); }

@@ -1,5 +1,7 @@
 #include "replace_file.hpp"
 
+#include "pc/posix_io.hpp"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -51,18 +53,7 @@ class TemporaryFile {
   std::string path_;
 };
 
-bool WriteAll(int fd, std::span<const std::uint8_t> bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
+bool WriteAll(int fd, std::span<const std::uint8_t> bytes) { return !pc::WriteFully(fd, bytes).failed; }
 
 // Makes the rename itself durable; a failure here no longer endangers the
 // file, so it is not reported.

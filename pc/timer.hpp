@@ -17,6 +17,8 @@
 // output are both high (level 1) and rests otherwise (level 0).
 #include <cstdint>
 
+#include "hardware.hpp"
+
 #include "audio_mixer.hpp"
 #include "port_bus.hpp"
 #include "scheduler.hpp"
@@ -27,10 +29,10 @@ class Pic;
 
 class Pit final : public PortDevice, public LevelSource {
  public:
-  static constexpr std::uint16_t kChannel0Port = 0x40;
-  static constexpr std::uint16_t kChannel2Port = 0x42;
-  static constexpr std::uint16_t kControlPort = 0x43;
-  static constexpr std::uint16_t kPortB = 0x61;
+  static constexpr std::uint16_t kChannel0Port = kTimerChannel0Port;
+  static constexpr std::uint16_t kChannel2Port = kTimerChannel2Port;
+  static constexpr std::uint16_t kControlPort = kTimerControlPort;
+  static constexpr std::uint16_t kPortB = pc::kPortB;
   static constexpr int kIrq = 0;
 
   Pit(Scheduler& scheduler, Pic& pic, AudioMixer& mixer);

@@ -3,6 +3,8 @@
 // (ega.hpp) and the colour text buffer at B800h.
 #include <cstdint>
 
+#include "hardware.hpp"
+
 #include "ega.hpp"
 #include "far_ptr.hpp"
 
@@ -12,9 +14,9 @@ class Pc;
 
 class VideoBios {
  public:
-  static constexpr std::uint8_t kModeText80x25 = 0x03;
-  static constexpr std::uint8_t kModeMono640x350 = 0x0F;
-  static constexpr std::uint8_t kModeColour640x350 = 0x10;
+  static constexpr std::uint8_t kModeText80x25 = kVideoModeText80x25;
+  static constexpr std::uint8_t kModeMono640x350 = kVideoModeEgaMono;
+  static constexpr std::uint8_t kModeColour640x350 = kVideoModeEgaColour;
 
   // Where the adapter's ROM (C000h) keeps its whole 8x8 character set, all
   // 256 glyphs in one table. (The system ROM's table at F000:FA6E holds only
@@ -33,7 +35,7 @@ class VideoBios {
   // and 10h are not provided by this adapter and leave everything as it is.
   void SetMode(std::uint8_t mode);
   std::uint8_t Mode() const { return mode_; }
-  bool InGraphicsMode() const { return mode_ == kModeMono640x350 || mode_ == kModeColour640x350; }
+  bool InGraphicsMode() const { return IsGraphicsMode(mode_); }
 
   // AX=1130h, BH=03h: ES:BP = the 8x8 character set.
   FarPtr Font8x8() const { return kFont8x8Address; }

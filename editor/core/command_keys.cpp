@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "editor/sound/play_command.hpp"
+
 namespace tov {
 namespace {
 
@@ -26,9 +28,9 @@ constexpr std::array kMenuKeys = {
     KeyBinding{kMainMenu, 'D', Menu(kDigitizeMenu)},
     KeyBinding{kMainMenu, 'S', Menu(kSetupMenu)},
 
-    KeyBinding{kPlayMenu, 'A', Do(Command::Play, 1)},
-    KeyBinding{kPlayMenu, 'M', Do(Command::Play, 2)},
-    KeyBinding{kPlayMenu, 'L', Do(Command::Play, 3)},
+    KeyBinding{kPlayMenu, 'A', Do(Command::Play, static_cast<int>(PlayMode::All))},
+    KeyBinding{kPlayMenu, 'M', Do(Command::Play, static_cast<int>(PlayMode::Marked))},
+    KeyBinding{kPlayMenu, 'L', Do(Command::Play, static_cast<int>(PlayMode::Loop))},
 
     KeyBinding{kFileMenu, 'L', Do(Command::Load)},
     KeyBinding{kFileMenu, 'S', Do(Command::Save)},
@@ -160,7 +162,7 @@ Action ActionForKey(std::uint8_t menu, std::uint8_t key, bool extended) {
   for (const KeyBinding& binding : kMenuKeys) {
     if (binding.menu == menu && binding.key == key) return binding.action;
   }
-  if (key >= '0' && key <= '9') return Do(Command::Play, 10 + (key - '0'));
+  if (key >= '0' && key <= '9') return Do(Command::Play, static_cast<int>(DigitPlayMode(key - '0')));
   return Find(kEveryMenuKeys, key);
 }
 

@@ -4,9 +4,9 @@
 
 namespace tov {
 
-void DrawInfoTexts(EgaScreen& screen, const ConfigRecord& config, const SampleSlots& slots) {
+void DrawInfoTexts(EgaScreen& screen, const ConfigRecord& config, const std::array<SampleSlot, 2>& slots) {
   for (int s = 0; s < 2; ++s) {
-    screen.DrawText(DataLineText(slots.slot[static_cast<std::size_t>(s)]), kDataLineRow[s], 0,
+    screen.DrawText(DataLineText(slots[static_cast<std::size_t>(s)]), kDataLineRow[s], 0,
                     config.colour(Colour::DatalineText));
   }
   const std::uint8_t info = config.colour(Colour::InfoText);
@@ -23,9 +23,9 @@ void RefreshDataLine(EgaScreen& screen, const ConfigRecord& config, const Sample
   }
 }
 
-void RefreshInfoField(EgaScreen& screen, const ConfigRecord& config, int field, const InfoReadings& readings) {
+void RefreshInfoField(EgaScreen& screen, const ConfigRecord& config, InfoField field, const InfoReadings& readings) {
   const FieldPlace& place = kInfoFields[static_cast<std::size_t>(field)];
-  screen.ClearInfoField(field, config.colour(Colour::InfoBackground));
+  screen.ClearInfoField(static_cast<int>(field), config.colour(Colour::InfoBackground));
   screen.DrawText(InfoFieldText(field, readings), place.row, place.column, config.colour(Colour::InfoNumber));
 }
 

@@ -9,11 +9,11 @@ namespace tov {
 class EgaScreen;
 
 // Both data-line texts, the title line and both info-line texts.
-void DrawInfoTexts(EgaScreen& screen, const ConfigRecord& config, const SampleSlots& slots);
+void DrawInfoTexts(EgaScreen& screen, const ConfigRecord& config, const std::array<SampleSlot, 2>& slots);
 // The four numbers of a slot's data line; column 42 keeps its ".".
 void RefreshDataLine(EgaScreen& screen, const ConfigRecord& config, const SampleSlot& slot, int index);
 // Info field 1..6, 9 or 10: its area (with room for the text shadow) and value.
-void RefreshInfoField(EgaScreen& screen, const ConfigRecord& config, int field, const InfoReadings& readings);
+void RefreshInfoField(EgaScreen& screen, const ConfigRecord& config, InfoField field, const InfoReadings& readings);
 // The name area of a slot's data line, after the slot received a new name.
 void RefreshSlotName(EgaScreen& screen, const ConfigRecord& config, const SampleSlot& slot, int index);
 

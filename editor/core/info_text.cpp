@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "editor/platform/address.hpp"
 #include "editor/platform/text.hpp"
 
 namespace tov {
@@ -55,41 +54,37 @@ std::string InfoLine1Text() { return " Editing:               Marked:       B,  
 
 std::string InfoLine2Text() { return " Free mem:       B      Buffer:       B,        s      Zoom:"; }
 
-std::int64_t FreeMemoryBytes(const ClipBuffer& clip, std::uint32_t memory_top) {
-  const std::uint32_t buffered = static_cast<std::uint32_t>(clip.length) & 0x000FFFF0u;
-  return std::int64_t{memory_top} - LinearOf(clip.start) - buffered - 16;
-}
-
-std::string InfoFieldText(int field, const InfoReadings& r) {
+std::string InfoFieldText(InfoField field, const InfoReadings& r) {
   const int w = SlotOf(r.state.active_window);
-  const SampleSlot& slot = r.slots.slot[static_cast<std::size_t>(w)];
+  const SampleSlot& slot = r.heap.slot(w);
+  const ClipBuffer& clip = r.heap.clip();
   switch (field) {
-    case 1: {
+    case InfoField::Editing: {
       static constexpr const char* kNames[] = {"Upper", "Lower", "Both"};
       return kNames[static_cast<int>(r.state.active_window)];
     }
-    case 2:
+    case InfoField::MarkedBytes:
       return LongToDec(MarkedBytes(r.state, w), 6);
-    case 3:
+    case InfoField::MarkedTime:
       return SecondsText(MarkedBytes(r.state, w), slot.rate);
-    case 4: {
-      const std::int64_t free_bytes = FreeMemoryBytes(r.clip, r.memory_top);
+    case InfoField::FreeMemory: {
+      const std::int64_t free_bytes = r.heap.FreeBytes();
       return LongToDec(static_cast<std::uint32_t>(free_bytes < 0 ? 0 : free_bytes), 6);
     }
-    case 5:
-      return LongToDec(static_cast<std::uint32_t>(r.clip.length), 6);
-    case 6:
-      return SecondsText(static_cast<std::uint32_t>(r.clip.length), slot.rate);
-    case 7:
-    case 8:
-      return r.slots.slot[static_cast<std::size_t>(field - 7)].name;
-    case 9:
+    case InfoField::BufferBytes:
+      return LongToDec(static_cast<std::uint32_t>(clip.length), 6);
+    case InfoField::BufferTime:
+      return SecondsText(static_cast<std::uint32_t>(clip.length), slot.rate);
+    case InfoField::UpperName:
+      return r.heap.slot(0).name;
+    case InfoField::LowerName:
+      return r.heap.slot(1).name;
+    case InfoField::Volume:
       return WordToDec(r.volume, 3);
-    case 10:
+    case InfoField::Zoom:
       return WordToDec(r.state.view[static_cast<std::size_t>(w)].zoom, 5);
-    default:
-      return {};
   }
+  return {};
 }
 
 }  // namespace tov

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "editor/core/model.hpp"
+#include "editor/core/sample_heap.hpp"
 
 namespace tov {
 
@@ -20,6 +21,22 @@ struct FieldPlace {
   int column = 0;  // character column
   int width = 0;   // character columns
 };
+
+// The info fields by number: the info band's values and the data lines'
+// name areas.
+enum class InfoField : std::uint8_t {
+  Editing = 1,      // the active window: "Upper", "Lower" or "Both"
+  MarkedBytes = 2,  // bytes of the marked columns (0 with the marks hidden)
+  MarkedTime = 3,   // their seconds at the active slot's rate
+  FreeMemory = 4,   // SampleHeap::FreeBytes
+  BufferBytes = 5,  // the paste buffer's length
+  BufferTime = 6,   // its seconds at the active slot's rate
+  UpperName = 7,    // the name area of the upper data line
+  LowerName = 8,    // the name area of the lower data line
+  Volume = 9,
+  Zoom = 10,        // the active window's zoom
+};
+inline constexpr int kLastInfoField = 10;
 
 // Info fields 1..10 (index 0 unused).
 inline constexpr std::array<FieldPlace, 11> kInfoFields = {{
@@ -58,18 +75,12 @@ std::string InfoLine2Text();
 
 // What the info fields read.
 struct InfoReadings {
-  const SampleSlots& slots;
-  const ClipBuffer& clip;
+  const SampleHeap& heap;
   const EditorState& state;
   std::uint8_t volume = 100;
-  std::uint32_t memory_top = 0;  // linear address of the end of owned memory
 };
 
-// Bytes free above the paste buffer: its length rounded down to 16 bytes
-// (and kept to 20 bits), and 16 bytes held in reserve.
-std::int64_t FreeMemoryBytes(const ClipBuffer& clip, std::uint32_t memory_top);
-
-// The value of info field 1..10 as drawn.
-std::string InfoFieldText(int field, const InfoReadings& readings);
+// The value of an info field as drawn.
+std::string InfoFieldText(InfoField field, const InfoReadings& readings);
 
 }  // namespace tov

@@ -21,6 +21,7 @@ inline constexpr std::uint16_t kProgramDataSegment = 0x0F10;
 // paragraph 1710h and runs to the top of conventional memory at A000h:
 // 0x88F0 paragraphs, 561,920 bytes (548.75 KB).
 inline constexpr std::uint16_t kHeapOriginParagraph = 0x1710;
+inline constexpr std::uint32_t kHeapOrigin = std::uint32_t{kHeapOriginParagraph} * 16;
 inline constexpr std::uint32_t kMemoryTop = 0xA0000;  // linear address of the end of the heap
 // The Sound Blaster driver module's copy at the heap origin: 2560 bytes.
 inline constexpr std::uint16_t kDriverParagraphs = 160;
@@ -29,23 +30,20 @@ inline constexpr std::uint16_t kDriverParagraphs = 160;
 inline constexpr std::uint16_t kLoopOn = 0x01;
 inline constexpr std::uint16_t kSigned = 0x80;
 
-// One loaded sample.
+// One loaded sample with its loop points. Slot 0 is the upper window, slot 1
+// the lower; both live in the SampleHeap (sample_heap.hpp).
 struct SampleSlot {
   std::string name;          // upper case, without drive and directories, blank-padded to 12
   std::int32_t length = 0;   // sample bytes
   std::uint16_t segment = 0; // paragraph of the first byte (offset 0)
   std::uint16_t rate = 0;    // Hz
   std::uint16_t flags = 0;   // kLoopOn, kSigned
+  // Loop points: offsets from the first byte, reaching only the first 64 KB.
+  std::uint16_t loop_begin = 0;  // the first looped byte
+  std::uint16_t loop_end = 1;    // the byte after the loop
 
   std::uint32_t DataStart() const { return std::uint32_t{segment} * 16; }
   std::uint8_t SignValue() const { return (flags & kSigned) ? 0x80 : 0x00; }
-};
-
-// Both slots and their loop points; index 0 is the upper window, 1 the lower.
-struct SampleSlots {
-  std::array<SampleSlot, 2> slot{};
-  std::array<std::uint16_t, 2> loop_begin{0, 0};  // offset of the first looped byte
-  std::array<std::uint16_t, 2> loop_end{1, 1};    // offset of the byte after the loop
 };
 
 // The single paste buffer, always at NextParagraph(slot 1).

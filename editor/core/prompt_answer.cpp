@@ -1,5 +1,7 @@
 #include "prompt_answer.hpp"
 
+#include "editor/platform/text.hpp"
+
 namespace tov {
 namespace {
 
@@ -12,7 +14,7 @@ constexpr std::uint8_t kLastPrintable = 0xFE;
 constexpr int kPromptRowUpper = 61;
 constexpr int kPromptRowLower = 210;
 
-char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
 
 }  // namespace
 

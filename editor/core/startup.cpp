@@ -1,13 +1,13 @@
 #include "startup.hpp"
 
-#include "editor/core/context.hpp"
 #include "editor/core/main_loop.hpp"
+#include "editor/core/session.hpp"
 #include "editor/core/startup_error.hpp"
 #include "editor/core/state_dump.hpp"
 #include "editor/files/loader.hpp"
 #include "editor/platform/devices.hpp"
 #include "editor/platform/dos_file.hpp"
-#include "editor/platform/keyboard.hpp"
+#include "editor/platform/text.hpp"
 #include "pc/pc.hpp"
 
 namespace tov {
@@ -19,14 +19,11 @@ constexpr int kMaxVolume = 250;
 constexpr int kMinPlayerRateHz = 100;
 constexpr int kMaxPlayerRateHz = 65000;
 constexpr int kMaxFiles = 2;
-// The printer port table of the BIOS data area: one word per LPT, from 0040:0008.
-constexpr std::uint32_t kPrinterPortTable = 0x408;
 
 // Switch letters are compared after ASCII upper-casing.
 char SwitchLetter(const std::string& parameter) {
   if (parameter.size() < 2) return '\0';
-  const char c = parameter[1];
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+  return AsciiUpper(parameter[1]);
 }
 
 // The text of "/V" or "/P" from the third character on; nothing for a bare switch.
@@ -35,7 +32,7 @@ std::optional<std::string_view> SwitchArgument(const std::string& parameter) {
   return std::string_view(parameter).substr(2);
 }
 
-void ApplySwitch(EditorContext& tov, const std::string& parameter) {
+void ApplySwitch(Session& tov, const std::string& parameter) {
   const char letter = SwitchLetter(parameter);
   switch (letter) {
     case 'I': tov.output_device = kDeviceSpeaker; return;
@@ -43,7 +40,7 @@ void ApplySwitch(EditorContext& tov, const std::string& parameter) {
       tov.output_device = static_cast<std::uint8_t>(letter - '0');
       return;
     case 'S': tov.output_device = kDeviceSoundBlaster; return;
-    case 'M': tov.video_mode = kVideoModeMono; return;
+    case 'M': tov.video_mode = pc::kVideoModeEgaMono; return;
     case 'V':
       if (const auto text = SwitchArgument(parameter)) {
         const auto volume = ParseWholeNumber(*text);
@@ -70,12 +67,12 @@ void ApplySwitch(EditorContext& tov, const std::string& parameter) {
 // Selects the output of the final OutputDevice. A device number above 5
 // (only a hand-edited record holds one) selects nothing: the engine keeps its
 // default, the internal speaker.
-void SetUpOutput(EditorContext& tov) {
+void SetUpOutput(Session& tov) {
   const std::uint8_t device = tov.output_device;
   if (device == kDeviceSpeaker) {
     SetOutputPort(tov.engine, kSpeakerPort);
   } else if (device >= 1 && device <= 4) {
-    SetOutputPort(tov.engine, tov.pc.memory().Read16(kPrinterPortTable + 2u * (device - 1u)));
+    SetOutputPort(tov.engine, PrinterPort(tov.pc, device));
   } else if (device == kDeviceSoundBlaster) {
     if (tov.sb_driver.StartCard(tov.pc, tov.engine, tov.config.sb_port, tov.config.sb_irq) != 0) {
       EndWithStartupError(tov.pc, StartupError::NoSoundBlaster);
@@ -86,48 +83,32 @@ void SetUpOutput(EditorContext& tov) {
 
 // The lower window's stand-in when only one file was named: one byte of
 // silence (two are written) that draws as a flat line.
-void PlacePlaceholderSlot(EditorContext& tov, std::uint16_t paragraph) {
-  SampleSlot& lower = tov.slots.slot[1];
-  lower.name = "No_Name     ";
-  lower.length = 1;
-  lower.segment = paragraph;
-  lower.rate = kDefaultRateHz;
-  lower.flags = 0;
-  tov.slots.loop_begin[1] = 0;
-  tov.slots.loop_end[1] = 1;
-  tov.pc.memory().Write8(lower.DataStart(), 0x80);
-  tov.pc.memory().Write8(lower.DataStart() + 1, 0x80);
-}
-
-void PlaceEmptyClipBuffer(EditorContext& tov) {
-  tov.clip.start = pc::FarPtr{NextParagraph(tov.slots.slot[1]), 0};
-  tov.clip.length = 0;
-  tov.clip.upper_length = 0;
+void PlacePlaceholderSlot(Session& tov, std::uint16_t paragraph) {
+  SampleSlot& lower = tov.heap.slot(1);
+  lower = SampleSlot{"No_Name     ", 1, paragraph, kDefaultRateHz, 0, 0, 1};
+  tov.heap.FarFill(lower.DataStart(), 2, 0x80);
 }
 
 void PrintGoodbye(pc::Pc& pc) { pc.dos().PrintDollarString("\r\nGoodbye from TOV!\r\n$"); }
 
-void PlaySlotZero(EditorContext& tov) {
-  const SampleSlot& upper = tov.slots.slot[0];
-  PlaySample(tov.pc, tov.engine, tov.slots, pc::FarPtr{upper.segment, 0}, static_cast<std::uint32_t>(upper.length),
-             tov.player_rate_hz, 0, false);
+void PlaySlotZero(Session& tov) {
+  const SampleSlot& upper = tov.heap.slot(0);
+  PlaySample(tov.pc, tov.engine, upper,
+             PlayRange{pc::FarPtr{upper.segment, 0}, static_cast<std::uint32_t>(upper.length), tov.player_rate_hz,
+                       false});
 }
 
-void RunTovBody(EditorContext& tov, const std::vector<std::string>& args) {
-  KeyboardUnit keyboard(tov.pc);  // Ctrl-Break harmless until the unit goes, on every exit
+void RunTovBody(Session& tov, const std::vector<std::string>& args) {
   tov.mouse_present = MouseReset(tov.pc);
-  tov.memory_top = kMemoryTop;
   BuildVolumeTable(tov.engine, kUnityVolume);
   ReadCommandLine(tov, args);
-  if (tov.video_mode == kVideoModeMono) ApplyMonoScheme(tov.config);
-  for (int s = 0; s < 2; ++s) {
-    ResetWindowView(tov.state.view[static_cast<std::size_t>(s)], tov.slots.slot[static_cast<std::size_t>(s)]);
-  }
+  if (tov.video_mode == pc::kVideoModeEgaMono) ApplyMonoScheme(tov.config);
+  for (int s = 0; s < 2; ++s) ResetWindowView(tov.state.view[static_cast<std::size_t>(s)], tov.heap.slot(s));
 
   if (tov.player_mode) {
     PlaySlotZero(tov);
   } else {
-    RunEditor(tov, keyboard);
+    RunEditor(tov);
   }
   if (tov.engine.output_class == OutputClass::SoundBlaster) tov.sb_driver.StopCard(tov.pc);
   if (!tov.player_mode) PrintGoodbye(tov.pc);
@@ -162,13 +143,12 @@ std::string WithDefaultDirectory(const std::string& name, const std::string& dir
   return directory + name;
 }
 
-void ReadCommandLine(EditorContext& tov, const std::vector<std::string>& args) {
+void ReadCommandLine(Session& tov, const std::vector<std::string>& args) {
   if (args.empty()) EndWithStartupError(tov.pc, StartupError::Usage);
 
-  std::uint16_t paragraph = static_cast<std::uint16_t>(tov.heap_origin >> 4);
-  tov.sb_driver.InstallDriver(tov.pc, paragraph);
-  paragraph = static_cast<std::uint16_t>(paragraph + kDriverParagraphs);
-  tov.video_mode = kVideoModeColour;
+  tov.sb_driver.InstallDriver(tov.pc, tov.heap.driver_segment());
+  std::uint16_t paragraph = tov.heap.first_sample_segment();
+  tov.video_mode = pc::kVideoModeEgaColour;
   tov.player_mode = false;
   tov.player_rate_hz = 0;
   tov.output_device = tov.config.output_device;
@@ -184,19 +164,24 @@ void ReadCommandLine(EditorContext& tov, const std::vector<std::string>& args) {
     if (file_count == kMaxFiles) EndWithStartupError(tov.pc, StartupError::TooManyFiles);
     const std::string path = WithDefaultDirectory(parameter, tov.config.default_directory);
     if (!DosExists(tov.pc, path)) EndWithStartupError(tov.pc, StartupError::FileNotFound);
-    LoadSampleFile(tov.pc, tov.slots, tov.memory_top, path, file_count, paragraph);
-    paragraph = NextParagraph(tov.slots.slot[static_cast<std::size_t>(file_count)]);
+    SampleSlot& slot = tov.heap.slot(file_count);
+    switch (LoadSampleFile(tov.pc, path, paragraph, tov.heap.top(), slot)) {
+      case LoadResult::Loaded: break;
+      case LoadResult::OutOfMemory: EndWithStartupError(tov.pc, StartupError::OutOfMemory);
+      case LoadResult::UnknownFlags: EndWithStartupError(tov.pc, StartupError::UnknownFlags);
+    }
+    paragraph = NextParagraph(slot);
     ++file_count;
   }
 
   SetUpOutput(tov);
-  if (tov.player_rate_hz == 0) tov.player_rate_hz = tov.slots.slot[0].rate;
+  if (tov.player_rate_hz == 0) tov.player_rate_hz = tov.heap.slot(0).rate;
   if (file_count == 1) PlacePlaceholderSlot(tov, paragraph);
-  PlaceEmptyClipBuffer(tov);
+  tov.heap.PlaceEmptyClipBuffer();
 }
 
 void RunTov(pc::Pc& pc, const std::vector<std::string>& args) {
-  EditorContext tov(pc);
+  Session tov(pc);
   tov.config = LoadConfigRecord();
   const std::string dump_directory = pc.dos().Environment(kStateDumpVariable);
   try {

@@ -12,7 +12,7 @@ class Pc;
 
 namespace tov {
 
-struct EditorContext;
+struct Session;
 
 // Runs tov with its command-line parameters (code page 437). Ends by
 // returning (exit code 0) or through the DOS terminate service.
@@ -24,7 +24,7 @@ void RunTov(pc::Pc& pc, const std::vector<std::string>& args);
 // Reads the parameters: loads the files behind the driver copy, sets the
 // volume, the player mode and the output, and places the placeholder lower
 // slot and the empty paste buffer. Start-up errors end the program.
-void ReadCommandLine(EditorContext& tov, const std::vector<std::string>& args);
+void ReadCommandLine(Session& tov, const std::vector<std::string>& args);
 
 // A decimal whole number after optional leading blanks and an optional sign,
 // with nothing behind it; nothing when the text is not one (or does not fit

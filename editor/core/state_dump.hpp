@@ -10,7 +10,7 @@
 
 namespace tov {
 
-struct EditorContext;
+struct Session;
 
 inline constexpr const char* kStateDumpVariable = "TOV_DUMP";
 // Exit code when the dump cannot be written (the automation hosts' code for
@@ -18,12 +18,9 @@ inline constexpr const char* kStateDumpVariable = "TOV_DUMP";
 inline constexpr int kExitDumpFailed = 8;
 
 // The JSON text of state.json.
-std::string StateJson(EditorContext& tov);
+std::string StateJson(Session& tov);
 // Writes the four files into `directory` (made when missing). When that
 // fails the program ends with kExitDumpFailed and a line on standard error.
-void WriteStateDump(EditorContext& tov, const std::string& directory);
-// Free memory as the info line shows it: MemoryTop - start of the paste
-// buffer - (its length AND 000FFFF0h) - 16.
-std::int64_t FreeMemory(const EditorContext& tov);
+void WriteStateDump(Session& tov, const std::string& directory);
 
 }  // namespace tov

@@ -4,7 +4,6 @@
 #include <array>
 #include <span>
 
-#include "editor/core/startup_error.hpp"
 #include "editor/files/sysex_dump.hpp"
 #include "editor/files/wav_reader.hpp"
 #include "editor/platform/dos_file.hpp"
@@ -70,9 +69,7 @@ struct DataPlacement {
 
 // Sets the slot's fields for the layout of the look-ahead `b`; `size` is the
 // file size.
-DataPlacement DetectLayout(pc::Pc& pc, std::uint16_t handle, const LookAhead& b, std::uint32_t size, SampleSlots& slots,
-                      int slot) {
-  SampleSlot& s = slots.slot[static_cast<std::size_t>(slot)];
+DataPlacement DetectLayout(const LookAhead& b, std::uint32_t size, SampleSlot& s) {
   if (StartsWith(b, "FORM")) {
     const std::size_t body = BodyOffset(b);
     if (body == 0) return {0, false};  // no usable BODY: the whole file as raw data
@@ -92,17 +89,11 @@ DataPlacement DetectLayout(pc::Pc& pc, std::uint16_t handle, const LookAhead& b,
     s.flags = WordAt(b, 5);
     std::int32_t header = kQmvHeaderBytes;
     if (s.flags & kLoopOn) {
-      slots.loop_begin[static_cast<std::size_t>(slot)] = WordAt(b, 7);
-      slots.loop_end[static_cast<std::size_t>(slot)] = WordAt(b, 9);
+      s.loop_begin = WordAt(b, 7);
+      s.loop_end = WordAt(b, 9);
       header = kQmvLoopHeaderBytes;
     }
     s.length = LengthAfter(size, header);
-    // Unknown flag bits end the program only after the whole header was
-    // taken into the slot, so the slot shows what the file said.
-    if ((s.flags & ~kQmvKnownFlags) != 0) {
-      DosClose(pc, handle);
-      EndWithStartupError(pc, StartupError::UnknownFlags);
-    }
     return {static_cast<std::uint32_t>(header), false};
   }
   if (StartsWith(b, "Creative Voice File")) {
@@ -143,20 +134,19 @@ std::string SlotNameOf(std::string_view path) {
   return name;
 }
 
-void LoadSampleFile(pc::Pc& pc, SampleSlots& slots, std::uint32_t memory_top, const std::string& path, int slot,
-                    std::uint16_t segment) {
+LoadResult LoadSampleFile(pc::Pc& pc, const std::string& path, std::uint16_t segment, std::uint32_t memory_top,
+                          SampleSlot& s) {
   const std::uint16_t handle = DosOpen(pc, path, AccessMode::Read);
   const std::uint32_t size = DosFileSize(pc, handle);
   DosSeek(pc, handle, 0, SeekOrigin::Start);
 
-  SampleSlot& s = slots.slot[static_cast<std::size_t>(slot)];
   s.name = SlotNameOf(path);
 
   // The whole file must fit, before any header is taken off, with two
   // paragraphs to spare.
   if (std::uint32_t{segment} + (size >> 4) + 2 > (memory_top >> 4)) {
     DosClose(pc, handle);
-    EndWithStartupError(pc, StartupError::OutOfMemory);
+    return LoadResult::OutOfMemory;
   }
 
   // Bytes beyond the end of a short file read as 0, so no signature matches
@@ -168,20 +158,27 @@ void LoadSampleFile(pc::Pc& pc, SampleSlots& slots, std::uint32_t memory_top, co
   s.flags = 0;
   s.length = static_cast<std::int32_t>(size);
   s.segment = segment;
-  slots.loop_begin[static_cast<std::size_t>(slot)] = 0;
-  slots.loop_end[static_cast<std::size_t>(slot)] = 1;
+  s.loop_begin = 0;
+  s.loop_end = 1;
 
-  const DataPlacement placement = DetectLayout(pc, handle, b, size, slots, slot);
+  const DataPlacement placement = DetectLayout(b, size, s);
+  // Unknown flag bits refuse the file only after the whole header was taken
+  // into the slot, so the slot shows what the file said.
+  if (StartsWith(b, "QMV") && (s.flags & ~kQmvKnownFlags) != 0) {
+    DosClose(pc, handle);
+    return LoadResult::UnknownFlags;
+  }
   if (b[0] == 0xF0 && b[1] == 0x47) {
     DosSeek(pc, handle, 0, SeekOrigin::Start);
-    ReadSysExDump(pc, handle, slots, slot, segment);
-  } else if (HasWavSignature(b) && ReadWavFile(pc, handle, size, slots, slot, segment)) {
+    ReadSysExDump(pc, handle, s, segment);
+  } else if (HasWavSignature(b) && ReadWavFile(pc, handle, size, s, segment)) {
     // A WAV file converted to 8-bit mono; a damaged one falls through to raw.
   } else {
     DosSeek(pc, handle, static_cast<std::int32_t>(placement.offset), SeekOrigin::Start);
     ReadSampleData(pc, handle, s, placement.times_four);
   }
   DosClose(pc, handle);
+  return LoadResult::Loaded;
 }
 
 }  // namespace tov

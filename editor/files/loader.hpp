@@ -32,12 +32,19 @@ namespace tov {
 
 inline constexpr std::uint16_t kDefaultRateHz = 11000;
 
-// Loads `path` into `slot` at `segment`:0. The file must exist. Ends the
-// program with "Out of memory." (exit code 2) when the file does not fit
-// below `memory_top`, and with "Can't load. Update your TOV!" (exit code 0)
-// for a QMV file with flag bits this version does not know.
-void LoadSampleFile(pc::Pc& pc, SampleSlots& slots, std::uint32_t memory_top, const std::string& path, int slot,
-                    std::uint16_t segment);
+// What became of a load. Start-up turns a failure into its exit; a command
+// turns it into a beep or a message.
+enum class LoadResult : std::uint8_t {
+  Loaded,
+  OutOfMemory,   // the whole file does not fit below memory_top (the slot keeps its name only)
+  UnknownFlags,  // a QMV file with flag bits this version does not know; the
+                 // slot holds what its header said, and no sample bytes were read
+};
+
+// Loads `path` into `slot` at `segment`:0. The file must exist (callers test
+// with DosExists first).
+[[nodiscard]] LoadResult LoadSampleFile(pc::Pc& pc, const std::string& path, std::uint16_t segment,
+                                        std::uint32_t memory_top, SampleSlot& slot);
 
 // The slot name of a path: without drive and directories, upper case,
 // blank-padded (or cut) to 12 characters. A character of a Linux name that

@@ -148,12 +148,10 @@ SaveResult SaveSlotFile(std::string_view dos_name, std::span<const std::uint8_t>
   return {true, {}};
 }
 
-SaveResult SaveSlotFile(pc::Pc& pc, std::string_view dos_name, const SampleSlots& slots, int slot) {
-  const auto index = static_cast<std::size_t>(slot);
-  const SampleSlot& s = slots.slot[index];
+SaveResult SaveSlotFile(pc::Pc& pc, std::string_view dos_name, const SampleSlot& s) {
   std::vector<std::uint8_t> data(static_cast<std::size_t>(std::max<std::int32_t>(s.length, 0)));
   for (std::size_t i = 0; i < data.size(); ++i) data[i] = pc.memory().Read8(s.DataStart() + static_cast<std::uint32_t>(i));
-  return SaveSlotFile(dos_name, data, {s.rate, s.flags, slots.loop_begin[index], slots.loop_end[index]});
+  return SaveSlotFile(dos_name, data, {s.rate, s.flags, s.loop_begin, s.loop_end});
 }
 
 }  // namespace tov

@@ -63,8 +63,8 @@ bool SaveTargetExists(std::string_view dos_name);
 
 // Writes `data` with `sound` to the file `dos_name` in the layout of its name.
 SaveResult SaveSlotFile(std::string_view dos_name, std::span<const std::uint8_t> data, const SampleSound& sound);
-// The same for a slot in PC memory: `length` bytes from its first byte, across
+// The same for the slot `s` in PC memory: `length` bytes from its first byte, across
 // 64 KB boundaries.
-SaveResult SaveSlotFile(pc::Pc& pc, std::string_view dos_name, const SampleSlots& slots, int slot);
+SaveResult SaveSlotFile(pc::Pc& pc, std::string_view dos_name, const SampleSlot& s);
 
 }  // namespace tov

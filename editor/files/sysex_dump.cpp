@@ -70,19 +70,17 @@ std::uint8_t SysExWordToByte(std::uint16_t word, int shift) {
   return static_cast<std::uint8_t>(word - (kSilenceWord - 128));
 }
 
-void ReadSysExDump(pc::Pc& pc, std::uint16_t handle, SampleSlots& slots, int slot, std::uint16_t segment) {
+void ReadSysExDump(pc::Pc& pc, std::uint16_t handle, SampleSlot& s, std::uint16_t segment) {
   pc::Memory& memory = pc.memory();
-  SampleSlot& s = slots.slot[static_cast<std::size_t>(slot)];
   const std::uint32_t base = std::uint32_t{segment} * 16;
-  const auto index = static_cast<std::size_t>(slot);
 
   const ScratchMessage header(pc, handle, segment, kHeaderBytes);
   // A key the table does not cover keeps the loader's default rate.
   if (const auto rate = KeyRate(static_cast<std::uint8_t>(header.Byte(kKeyOffset)))) s.rate = *rate;
   if (header.Byte(kLoopModeOffset) == kLoopModeOn) {
     s.flags = kLoopOn;
-    slots.loop_begin[index] = header.SplitWord(kLoopBeginOffset);
-    slots.loop_end[index] = static_cast<std::uint16_t>(header.SplitWord(kLoopEndOffset) - 1);
+    s.loop_begin = header.SplitWord(kLoopBeginOffset);
+    s.loop_end = static_cast<std::uint16_t>(header.SplitWord(kLoopEndOffset) - 1);
   }
 
   // The point count, in the second message. A count of 32768 or more is

@@ -43,6 +43,6 @@ std::uint8_t SysExWordToByte(std::uint16_t word, int shift);
 // `segment`:0; sets the slot's length, rate, flags and loop points. The words
 // are collected in the destination memory and packed in place, so the dump
 // never writes beyond the bytes the file itself occupies.
-void ReadSysExDump(pc::Pc& pc, std::uint16_t handle, SampleSlots& slots, int slot, std::uint16_t segment);
+void ReadSysExDump(pc::Pc& pc, std::uint16_t handle, SampleSlot& slot, std::uint16_t segment);
 
 }  // namespace tov

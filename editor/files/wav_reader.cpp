@@ -183,13 +183,11 @@ std::uint32_t WavFrameStep(std::uint32_t rate_hz) {
   return rate_hz <= kHighestRateHz ? 1 : (rate_hz + kHighestRateHz - 1) / kHighestRateHz;
 }
 
-bool ReadWavFile(pc::Pc& pc, std::uint16_t handle, std::uint32_t file_size, SampleSlots& slots, int slot,
+bool ReadWavFile(pc::Pc& pc, std::uint16_t handle, std::uint32_t file_size, SampleSlot& s,
                  std::uint16_t segment) {
   const std::optional<WavLayout> layout = ReadWavLayout(pc, handle, file_size);
   if (!layout) return false;
   const std::uint32_t step = WavFrameStep(layout->rate_hz);
-  const auto index = static_cast<std::size_t>(slot);
-  SampleSlot& s = slots.slot[index];
 
   // Whole frames per piece; one frame at least, however wide.
   const std::uint32_t frames_per_piece = std::max<std::uint32_t>(1, kPieceBytes / layout->frame_bytes);
@@ -220,8 +218,8 @@ bool ReadWavFile(pc::Pc& pc, std::uint16_t handle, std::uint32_t file_size, Samp
     if (*layout->loop_first_frame <= *layout->loop_last_frame && *layout->loop_last_frame < layout->frame_count &&
         loop_end <= kLoopReach) {
       s.flags |= kLoopOn;
-      slots.loop_begin[index] = static_cast<std::uint16_t>(loop_begin);
-      slots.loop_end[index] = static_cast<std::uint16_t>(loop_end);
+      s.loop_begin = static_cast<std::uint16_t>(loop_begin);
+      s.loop_end = static_cast<std::uint16_t>(loop_end);
     }
   }
   return true;

@@ -60,10 +60,9 @@ std::uint8_t WavFrameToByte(const WavLayout& layout, std::span<const std::uint8_
 // Every k-th frame is kept: k = 1 for rates up to 65535 Hz.
 std::uint32_t WavFrameStep(std::uint32_t rate_hz);
 
-// Reads the WAV file on `handle` into `slot` at `segment`:0 and sets the
+// Reads the WAV file on `handle` into the slot `s` at `segment`:0 and sets the
 // slot's length, rate, flags and loop points. False (and nothing changed)
 // when the file is damaged: the caller then loads it as raw data.
-bool ReadWavFile(pc::Pc& pc, std::uint16_t handle, std::uint32_t file_size, SampleSlots& slots, int slot,
-                 std::uint16_t segment);
+bool ReadWavFile(pc::Pc& pc, std::uint16_t handle, std::uint32_t file_size, SampleSlot& s, std::uint16_t segment);
 
 }  // namespace tov

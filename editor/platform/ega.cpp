@@ -5,14 +5,15 @@
 #include <cstdlib>
 #include <utility>
 
+#include "pc/hardware.hpp"
 #include "pc/pc.hpp"
 
 namespace tov {
 namespace {
 
-constexpr std::uint32_t kVideoMemory = 0xA0000;
-constexpr std::uint16_t kGraphicsController = 0x3CE;
-constexpr std::uint8_t kModeText = 0x03;
+constexpr std::uint32_t kVideoMemory = pc::kEgaVideoMemory;
+constexpr std::uint16_t kGraphicsController = pc::kEgaGraphicsIndexPort;
+constexpr std::uint8_t kModeText = pc::kVideoModeText80x25;
 
 // Graphics controller registers and values.
 constexpr std::uint8_t kSetReset = 0;
@@ -68,7 +69,7 @@ void EgaScreen::UpdateByte(std::uint32_t offset) {
 }
 
 void EgaScreen::SetVideoMode(std::uint8_t mode, std::uint8_t shadow_colour) {
-  if (mode == kModeColourGraphics) {
+  if (mode == pc::kVideoModeEgaColour) {
     shadow_armed_ = true;
     shadow_colour_ = shadow_colour;
   }

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "pc/far_ptr.hpp"
+#include "pc/hardware.hpp"
 
 namespace pc {
 class Pc;
@@ -19,8 +20,6 @@ class Pc;
 
 namespace tov {
 
-inline constexpr std::uint8_t kModeColourGraphics = 0x10;
-inline constexpr std::uint8_t kModeMonoGraphics = 0x0F;
 
 // The colours of the fixed bands of the editor screen (see PaintBands).
 struct BandColours {

@@ -1,10 +1,11 @@
 #include "keyboard.hpp"
 
+#include "pc/hardware.hpp"
 #include "pc/pc.hpp"
 
 namespace tov {
 namespace {
-constexpr std::uint8_t kCtrlBreakVector = 0x1B;
+constexpr std::uint8_t kCtrlBreakVector = pc::kCtrlBreakVector;
 }
 
 KeyboardUnit::KeyboardUnit(pc::Pc& pc) : pc_(pc) {

@@ -50,8 +50,8 @@ std::string WordToHex(std::uint16_t value) {
 std::string IntToStr(std::int32_t value) { return std::to_string(value); }
 
 char UpCaseChar(char c) {
+  if (c >= 'a' && c <= 'z') return AsciiUpper(c);
   const auto u = static_cast<unsigned char>(c);
-  if (u >= 'a' && u <= 'z') return static_cast<char>(u - 'a' + 'A');
   for (const auto& [from, to] : kCp437Capitals) {
     if (u == from) return static_cast<char>(to);
   }

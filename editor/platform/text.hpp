@@ -21,5 +21,7 @@ std::string IntToStr(std::int32_t value);
 std::string UpCaseString(std::string_view text);
 // One character of the above.
 char UpCaseChar(char c);
+// "a".."z" upper-cased, every other character as it is (keys, switches).
+constexpr char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 }  // namespace tov

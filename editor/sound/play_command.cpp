@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "editor/platform/address.hpp"
 #include "editor/platform/devices.hpp"
 #include "editor/platform/keyboard.hpp"
 #include "editor/view/view_math.hpp"
@@ -15,42 +14,45 @@ constexpr std::array<std::uint16_t, 9> kDigitRatesHz = {6000, 8000, 9000, 11000,
 
 }  // namespace
 
-std::optional<PlayChoice> ChoosePlayback(std::uint8_t mode, const SampleSlots& slots, const EditorState& state) {
+std::optional<PlayChoice> ChoosePlayback(PlayMode mode, const SampleHeap& heap, const EditorState& state) {
   if (state.active_window == ActiveWindow::Both) return std::nullopt;
   const int w = SlotOf(state.active_window);
-  const SampleSlot& slot = slots.slot[static_cast<std::size_t>(w)];
+  const SampleSlot& slot = heap.slot(w);
   PlayChoice choice;
   choice.slot = w;
-  choice.start = pc::FarPtr{slot.segment, 0};
-  choice.count = static_cast<std::uint32_t>(slot.length);
-  choice.rate_hz = slot.rate;
-  if (mode == kPlayMarked) {
-    const MarkedRange range = MarkRange(state, w);
-    choice.start = PointerOf(range.first);
-    choice.count = range.length;
-  } else if (mode == kPlayLoop) {
+  PlayRange& range = choice.range;
+  range.start = pc::FarPtr{slot.segment, 0};
+  range.count = static_cast<std::uint32_t>(slot.length);
+  range.rate_hz = slot.rate;
+  const int number = static_cast<int>(mode);
+  const int digit_zero = static_cast<int>(PlayMode::DigitZero);
+  if (mode == PlayMode::Marked) {
+    const MarkedRange marked = MarkRange(state, w);
+    range.start = pc::NormalisedPointer(marked.first);
+    range.count = marked.length;
+  } else if (mode == PlayMode::Loop) {
     if ((slot.flags & kLoopOn) == 0) return std::nullopt;
-    choice.loop = true;
-  } else if (mode > kPlayDigitZero && mode <= kPlayDigitZero + kDigitRatesHz.size()) {
-    choice.rate_hz = kDigitRatesHz[mode - kPlayDigitZero - 1u];
-  } else if (mode != kPlayAll && mode != kPlayDigitZero) {
+    range.loop = true;
+  } else if (number > digit_zero && number <= static_cast<int>(PlayMode::DigitNine)) {
+    range.rate_hz = kDigitRatesHz[static_cast<std::size_t>(number - digit_zero - 1)];
+  } else if (mode != PlayMode::All && mode != PlayMode::DigitZero) {
     return std::nullopt;
   }
   return choice;
 }
 
-void PlayCommand(pc::Pc& pc, KeyboardUnit& keyboard, SoundEngine& engine, const SampleSlots& slots,
-                 const EditorState& state, std::uint8_t mode) {
+void PlayCommand(pc::Pc& pc, KeyboardUnit& keyboard, SoundEngine& engine, const SampleHeap& heap,
+                 const EditorState& state, PlayMode mode) {
   if (MultitaskerPresent(pc)) {
     Bell(pc);
     return;
   }
-  const std::optional<PlayChoice> choice = ChoosePlayback(mode, slots, state);
+  const std::optional<PlayChoice> choice = ChoosePlayback(mode, heap, state);
   if (!choice) {
     Bell(pc);
     return;
   }
-  PlaySample(pc, engine, slots, choice->start, choice->count, choice->rate_hz, choice->slot, choice->loop);
+  PlaySample(pc, engine, heap.slot(choice->slot), choice->range);
   while (keyboard.KeyWaiting()) keyboard.GetKey();
 }
 

@@ -8,18 +8,18 @@
 namespace tov {
 namespace {
 
-constexpr std::uint8_t kTimerVector = 0x08;
-constexpr std::uint8_t kKeyboardVector = 0x09;
-constexpr std::uint16_t kPicCommandPort = 0x20;
-constexpr std::uint8_t kEndOfInterrupt = 0x20;
-constexpr std::uint16_t kTimerChannel0 = 0x40;
-constexpr std::uint16_t kTimerChannel2 = 0x42;
-constexpr std::uint16_t kTimerControl = 0x43;
-constexpr std::uint16_t kKeyboardData = 0x60;
-constexpr std::uint16_t kPortB = 0x61;
+using pc::kEndOfInterrupt;
+using pc::kKeyboardVector;
+using pc::kPicCommandPort;
+using pc::kPortB;
+using pc::kTimerVector;
+constexpr std::uint16_t kTimerChannel0 = pc::kTimerChannel0Port;
+constexpr std::uint16_t kTimerChannel2 = pc::kTimerChannel2Port;
+constexpr std::uint16_t kTimerControl = pc::kTimerControlPort;
+constexpr std::uint16_t kKeyboardData = pc::kKeyboardDataPort;
 constexpr std::uint8_t kSpeakerBits = 0x03;     // timer 2 gate and speaker data
 constexpr std::uint8_t kKeyboardAck = 0x80;
-constexpr std::uint16_t kDspWritePort = 0x0C;   // from the card's base
+constexpr std::uint16_t kDspWritePort = pc::kDspWriteOffset;  // from the card's base
 constexpr std::uint8_t kDspBusy = 0x80;
 constexpr std::uint8_t kDspDirectDac = 0x10;
 // The timer constant the engine divides by (not the nominal 1,193,182).
@@ -188,7 +188,7 @@ void SetOutputPort(SoundEngine& engine, std::uint16_t port) {
 
 std::uint16_t PrinterPort(pc::Pc& pc, int lpt_number) {
   if (lpt_number < 1 || lpt_number > 4) return 0;
-  return pc.memory().Read16(pc::Pc::kPrinterPortTable + 2 * static_cast<std::uint32_t>(lpt_number - 1));
+  return pc.memory().Read16(pc::kPrinterPortTable + 2 * static_cast<std::uint32_t>(lpt_number - 1));
 }
 
 TimerSetting TimerSettingFor(OutputClass output, std::uint16_t rate_hz) {
@@ -202,18 +202,16 @@ TimerSetting TimerSettingFor(OutputClass output, std::uint16_t rate_hz) {
   return t;
 }
 
-void PlaySample(pc::Pc& pc, SoundEngine& engine, const SampleSlots& slots, pc::FarPtr start, std::uint32_t count,
-                std::uint16_t rate_hz, int slot, bool loop) {
-  if (rate_hz == 0) return;
-  const auto index = static_cast<std::size_t>(slot & 1);
+void PlaySample(pc::Pc& pc, const SoundEngine& engine, const SampleSlot& slot, const PlayRange& range) {
+  if (range.rate_hz == 0) return;
   BlockRequest r;
-  r.start = start;
-  r.count = count;
-  r.timer = TimerSettingFor(engine.output_class, rate_hz);
-  r.sign_value = slots.slot[index].SignValue();
-  r.loop = loop;
-  r.loop_begin = slots.loop_begin[index];
-  r.loop_end = slots.loop_end[index];
+  r.start = range.start;
+  r.count = range.count;
+  r.timer = TimerSettingFor(engine.output_class, range.rate_hz);
+  r.sign_value = slot.SignValue();
+  r.loop = range.loop;
+  r.loop_begin = slot.loop_begin;
+  r.loop_end = slot.loop_end;
   PlayBlock(pc, engine, r);
 }
 

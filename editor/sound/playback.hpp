@@ -27,6 +27,7 @@
 
 #include "editor/core/model.hpp"
 #include "pc/far_ptr.hpp"
+#include "pc/hardware.hpp"
 
 namespace pc {
 class Pc;
@@ -36,7 +37,7 @@ namespace tov {
 
 enum class OutputClass : std::uint8_t { Speaker = 0, ParallelDac = 1, SoundBlaster = 2 };
 
-inline constexpr std::uint16_t kSpeakerPort = 0x42;
+inline constexpr std::uint16_t kSpeakerPort = pc::kTimerChannel2Port;
 inline constexpr std::uint16_t kSoundBlasterPort = 0xFFFF;
 
 // The engine's settings that last between playbacks.
@@ -64,10 +65,17 @@ struct TimerSetting {
 };
 TimerSetting TimerSettingFor(OutputClass output, std::uint16_t rate_hz);
 
-// Plays `count` bytes from `start` at `rate_hz` with the sign and loop points
-// of `slot`; returns when the range has ended or a key stopped it.
-void PlaySample(pc::Pc& pc, SoundEngine& engine, const SampleSlots& slots, pc::FarPtr start, std::uint32_t count,
-                std::uint16_t rate_hz, int slot, bool loop);
+// What to play: `count` bytes from `start` at `rate_hz`, looping when `loop`.
+struct PlayRange {
+  pc::FarPtr start{};
+  std::uint32_t count = 0;
+  std::uint16_t rate_hz = 0;
+  bool loop = false;
+};
+
+// Plays the range with the sign and loop points of `slot` (the sample the
+// range lies in); returns when the range has ended or a key stopped it.
+void PlaySample(pc::Pc& pc, const SoundEngine& engine, const SampleSlot& slot, const PlayRange& range);
 
 struct BlockRequest {
   pc::FarPtr start{};

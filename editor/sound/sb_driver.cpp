@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "pc/hardware.hpp"
 #include "pc/pc.hpp"
 #include "playback.hpp"
 
@@ -33,18 +34,18 @@ constexpr std::uint8_t kIdle = 0;
 constexpr std::uint8_t kRecording = 2;
 
 // DSP ports from the base, DMA and interrupt controller ports.
-constexpr std::uint16_t kDspReset = 0x06;
-constexpr std::uint16_t kDspReadData = 0x0A;
-constexpr std::uint16_t kDspWrite = 0x0C;
-constexpr std::uint16_t kDspReadStatus = 0x0E;
-constexpr std::uint16_t kDmaAddress1 = 0x02;
-constexpr std::uint16_t kDmaCount1 = 0x03;
-constexpr std::uint16_t kDmaMask = 0x0A;
-constexpr std::uint16_t kDmaMode = 0x0B;
-constexpr std::uint16_t kDmaFlipFlop = 0x0C;
-constexpr std::uint16_t kDmaPage1 = 0x83;
-constexpr std::uint16_t kPicCommand = 0x20;
-constexpr std::uint16_t kPicMask = 0x21;
+constexpr std::uint16_t kDspReset = pc::kDspResetOffset;
+constexpr std::uint16_t kDspReadData = pc::kDspReadDataOffset;
+constexpr std::uint16_t kDspWrite = pc::kDspWriteOffset;
+constexpr std::uint16_t kDspReadStatus = pc::kDspReadStatusOffset;
+constexpr std::uint16_t kDmaAddress1 = pc::kDmaChannel1AddressPort;
+constexpr std::uint16_t kDmaCount1 = pc::kDmaChannel1CountPort;
+constexpr std::uint16_t kDmaMask = pc::kDmaMaskPort;
+constexpr std::uint16_t kDmaMode = pc::kDmaModePort;
+constexpr std::uint16_t kDmaFlipFlop = pc::kDmaFlipFlopPort;
+constexpr std::uint16_t kDmaPage1 = pc::kDmaChannel1PagePort;
+constexpr std::uint16_t kPicCommand = pc::kPicCommandPort;
+constexpr std::uint16_t kPicMask = pc::kPicMaskPort;
 constexpr std::uint8_t kDmaRecordMode = 0x45;   // single, increment, card to memory, channel 1
 constexpr std::uint8_t kDmaPlayMode = 0x49;     // the same, memory to card
 constexpr int kLimitedPolls = 512;
@@ -82,7 +83,7 @@ class SbDriver::Module {
   void TestInterrupt() {
     pc_.In8(Port(kDspReadStatus));
     SetByte(field::kStarted, 1);
-    pc_.Out8(kPicCommand, 0x20);
+    pc_.Out8(kPicCommand, pc::kEndOfInterrupt);
   }
 
   void RecordingInterrupt() {
@@ -93,7 +94,7 @@ class SbDriver::Module {
       StartPiece();
     }
     pc_.In8(Port(kDspReadStatus));
-    pc_.Out8(kPicCommand, 0x20);
+    pc_.Out8(kPicCommand, pc::kEndOfInterrupt);
   }
 
  private:

@@ -119,12 +119,13 @@ void DrawLoopOverlay(EgaScreen& screen, const ConfigRecord& config, const LoopOv
   screen.SetXorMode(false);
 }
 
-void DrawLoopOverlay(EgaScreen& screen, const ConfigRecord& config, const SampleSlots& slots, const EditorState& state,
+void DrawLoopOverlay(EgaScreen& screen, const ConfigRecord& config, const std::array<SampleSlot, 2>& slots,
+                     const EditorState& state,
                      int w) {
   const auto index = static_cast<std::size_t>(w);
-  const SampleSlot& slot = slots.slot[index];
+  const SampleSlot& slot = slots[index];
   if ((slot.flags & kLoopOn) == 0) return;
-  const LoopPoints points{slots.loop_begin[index], slots.loop_end[index]};
+  const LoopPoints points{slot.loop_begin, slot.loop_end};
   const auto length = static_cast<std::uint32_t>(std::max<std::int32_t>(slot.length, 0));
   const auto overlay = LoopOverlayFor(points, slot.DataStart(), length, state.view[index], w);
   if (overlay) DrawLoopOverlay(screen, config, *overlay);

@@ -100,7 +100,8 @@ void DrawLoopOverlay(EgaScreen& screen, const ConfigRecord& config, const LoopOv
 
 // The main loop's step after window w's waveform and marks: draws slot w's
 // overlay when its LoopOn flag is set.
-void DrawLoopOverlay(EgaScreen& screen, const ConfigRecord& config, const SampleSlots& slots, const EditorState& state,
+void DrawLoopOverlay(EgaScreen& screen, const ConfigRecord& config, const std::array<SampleSlot, 2>& slots,
+                     const EditorState& state,
                      int w);
 
 }  // namespace tov

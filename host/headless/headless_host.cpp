@@ -8,6 +8,11 @@
 #include "pc/pc.hpp"
 
 namespace host {
+namespace {
+// How long a key typed last may stay untaken while the program idles before
+// the used-up script ends it anyway: ten seconds of virtual time.
+constexpr std::uint64_t kKeyOnItsWayTicks = 10 * pc::kTimerClockHz;
+}  // namespace
 
 HeadlessOptions HeadlessHost::OptionsFromEnvironment(std::string program_name) {
   HeadlessOptions o;
@@ -44,11 +49,11 @@ std::optional<HeadlessHost> HeadlessHost::Create(HeadlessOptions options, std::s
   return host;
 }
 
-void HeadlessHost::AudioOut(pc::Pc&, std::span<const std::int16_t> samples) {
+void HeadlessHost::AudioOut(pc::Pc& pc, std::span<const std::int16_t> samples) {
   std::string error;
   if (audio_out_ && !audio_out_->Append(samples, error)) {
     audio_out_.reset();
-    Fail("TOV_AUDIO_OUT: " + error, kExitAutomationError);
+    Fail(pc, "TOV_AUDIO_OUT: " + error, kExitAutomationError);
   }
 }
 
@@ -56,14 +61,20 @@ void HeadlessHost::ReadAudioInput(pc::Pc&, std::span<std::int16_t> samples) {
   for (std::int16_t& s : samples) s = audio_in_next_ < audio_in_.size() ? audio_in_[audio_in_next_++] : 0;
 }
 
-void HeadlessHost::Fail(const std::string& message, int exit_code) {
+void HeadlessHost::Fail(pc::Pc& pc, const std::string& message, int exit_code) {
+  if (pc.exit_requested()) return;  // the first failure is the one reported
+  std::fprintf(stderr, "%s: %s\n", options_.program_name.c_str(), message.c_str());
+  pc.RequestExit(exit_code);
+}
+
+void HeadlessHost::FailNow(const std::string& message, int exit_code) {
   std::fprintf(stderr, "%s: %s\n", options_.program_name.c_str(), message.c_str());
   throw pc::ProgramExit{exit_code};
 }
 
 void HeadlessHost::WriteScreen(pc::Pc& pc, const std::string& path) {
   std::string error;
-  if (!WritePng(path, CaptureScreen(pc), error)) Fail(error, kExitAutomationError);
+  if (!WritePng(path, CaptureScreen(pc), error)) Fail(pc, error, kExitAutomationError);
 }
 
 // Every key pressed so far has reached the program: none is on its way from
@@ -74,7 +85,7 @@ bool HeadlessHost::KeysTaken(pc::Pc& pc) {
 }
 
 void HeadlessHost::RunDueSteps(pc::Pc& pc, bool program_waiting) {
-  while (next_ < script_.steps.size() && pc.Now() >= ready_at_ticks_) {
+  while (next_ < script_.steps.size() && pc.Now() >= ready_at_ticks_ && !pc.exit_requested()) {
     const ScriptStep& step = script_.steps[next_];
     if (const auto* key = std::get_if<ScriptKey>(&step)) {
       // One key at a time, as a typist who waits for the program to take it.
@@ -107,7 +118,16 @@ void HeadlessHost::Service(pc::Pc& pc) { RunDueSteps(pc, false); }
 
 void HeadlessHost::Idle(pc::Pc& pc) {
   if (script_done()) {
-    Fail("the key script is used up and the program waits for a key", kExitScriptUsedUp);
+    // Used up only once the program has taken the last key and waits again:
+    // a key still on its way (in the keyboard controller or the BIOS buffer)
+    // is the program's to read. A program that idles on without ever taking
+    // it is ended all the same, after a while of virtual time.
+    if (!KeysTaken(pc)) {
+      if (!used_up_at_ticks_) used_up_at_ticks_ = pc.Now();
+      if (pc.Now() - *used_up_at_ticks_ < kKeyOnItsWayTicks) return;
+    }
+    Fail(pc, "the key script is used up and the program waits for a key", kExitScriptUsedUp);
+    return;
   }
   // Nothing happens until the next step is due: move the clock there.
   pc.JumpTo(ready_at_ticks_);
@@ -119,7 +139,7 @@ bool HeadlessHost::ConsoleOut(std::span<const std::uint8_t> cp437) { return Writ
 void HeadlessHost::Beep(pc::Pc&) { ++beeps_; }
 
 void HeadlessHost::BeforeVideoModeSet(pc::Pc& pc, std::uint8_t new_mode) {
-  const bool graphics = new_mode == 0x10 || new_mode == 0x0F;
+  const bool graphics = pc::IsGraphicsMode(new_mode);
   const bool leaving_graphics = in_graphics_ && !graphics;
   // Set first: a screenshot that fails ends the program, and the end must
   // not try (and report) the same screenshot again.
@@ -133,11 +153,12 @@ void HeadlessHost::ProgramEnding(pc::Pc& pc, int) {
     std::string error;
     const bool written = audio_out_->Finish(error);
     audio_out_.reset();
-    if (!written) Fail("TOV_AUDIO_OUT: " + error, kExitAutomationError);
+    if (!written) FailNow("TOV_AUDIO_OUT: " + error, kExitAutomationError);
   }
   if (in_graphics_ && !options_.screen_out.empty()) {
     in_graphics_ = false;
-    WriteScreen(pc, options_.screen_out);
+    std::string error;
+    if (!WritePng(options_.screen_out, CaptureScreen(pc), error)) FailNow(error, kExitAutomationError);
   }
 }
 

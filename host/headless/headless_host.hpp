@@ -14,8 +14,9 @@
 //                        records and is silence after its end (silence when
 //                        not given)
 //
-// When the script is used up and the program waits for a key, the host ends
-// the program with exit code 9 and a line on standard error. A script that
+// When the script is used up (the program has taken its last key) and the
+// program waits for a key again, the host ends the program with exit code 9
+// and a line on standard error. A script that
 // cannot be understood, or a screenshot that cannot be written, ends it with
 // exit code 8 and a line on standard error; so does an audio file that cannot
 // be read or written.
@@ -66,13 +67,19 @@ class HeadlessHost : public pc::HostLink {
   // `program_waiting` (the program has dealt with every earlier key).
   void RunDueSteps(pc::Pc& pc, bool program_waiting);
   static bool KeysTaken(pc::Pc& pc);
-  [[noreturn]] void Fail(const std::string& message, int exit_code);
+  // Writes the message and asks the PC to end the program with `exit_code`
+  // where it next waits.
+  void Fail(pc::Pc& pc, const std::string& message, int exit_code);
+  // Fails at once: for the program's end, when nothing runs any more.
+  [[noreturn]] void FailNow(const std::string& message, int exit_code);
   void WriteScreen(pc::Pc& pc, const std::string& path);
 
   HeadlessOptions options_;
   KeyScript script_;
   std::size_t next_ = 0;
   std::uint64_t ready_at_ticks_ = 0;  // the next step may run from this time on
+  // When the script ran out while its last keys were still on their way.
+  std::optional<std::uint64_t> used_up_at_ticks_;
   bool in_graphics_ = false;
   int beeps_ = 0;
   std::optional<WavWriter> audio_out_;

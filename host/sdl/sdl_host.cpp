@@ -22,10 +22,6 @@ constexpr int kAspectWidth = 4;
 constexpr int kAspectHeight = 3;
 constexpr int kIdleWaitMilliseconds = 5;
 
-bool IsGraphicsMode(std::uint8_t mode) {
-  return mode == pc::VideoBios::kModeMono640x350 || mode == pc::VideoBios::kModeColour640x350;
-}
-
 RgbImage BlackScreen() {
   RgbImage image;
   image.width = kScreenWidth;
@@ -149,18 +145,24 @@ void SdlHost::MoveMouse(pc::Pc& pc, int window_dx) {
   if (mickeys != 0) pc.mouse().AddMotion(mickeys);
 }
 
-void SdlHost::RequestClose() {
+void SdlHost::RequestClose(pc::Pc& pc) {
   if (close_requested_) return;
   close_requested_ = true;
   close_deadline_ = Clock::now() + kCloseGrace;
-  if (options_.program_name != kEditorName) throw pc::ProgramExit{0};
+  if (options_.program_name != kEditorName) {
+    pc.RequestExit(0);
+    return;
+  }
   for (const char* name : {"Esc", "F1"}) close_keys_.push_back(*StrokeForName(name));
   close_keys_.push_back(*StrokeForCharacter('E'));
 }
 
 void SdlHost::RunCloseSequence(pc::Pc& pc, Clock::time_point now) {
   if (!close_requested_) return;
-  if (now >= close_deadline_) throw pc::ProgramExit{0};
+  if (now >= close_deadline_) {
+    pc.RequestExit(0);
+    return;
+  }
   // One key at a time, each once the program has taken the one before.
   if (!close_keys_.empty() && !pc.keyboard_controller().Busy() && pc.bios_keyboard().Empty()) {
     Press(pc, close_keys_.front());
@@ -187,12 +189,12 @@ void SdlHost::HandleEvent(pc::Pc& pc, const SDL_Event& event) {
     }
     case SDL_MOUSEMOTION: MoveMouse(pc, event.motion.xrel); break;
     case SDL_WINDOWEVENT:
-      if (event.window.event == SDL_WINDOWEVENT_CLOSE) RequestClose();
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) RequestClose(pc);
       if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
         Present(pc, false);
       }
       break;
-    case SDL_QUIT: RequestClose(); break;
+    case SDL_QUIT: RequestClose(pc); break;
     default: break;
   }
 }
@@ -263,7 +265,7 @@ void SdlHost::WriteScreenOut() {
 }
 
 void SdlHost::BeforeVideoModeSet(pc::Pc& pc, std::uint8_t new_mode) {
-  const bool graphics = IsGraphicsMode(new_mode);
+  const bool graphics = pc::IsGraphicsMode(new_mode);
   const bool leaving_graphics = in_graphics_ && !graphics;
   in_graphics_ = graphics;  // a failed screenshot is reported once, not again at the end
   if (leaving_graphics) {

@@ -83,7 +83,7 @@ class SdlHost : public pc::HostLink {
   void PumpEvents(pc::Pc& pc);
   void Press(pc::Pc& pc, const pc::KeyStroke& stroke);
   void MoveMouse(pc::Pc& pc, int window_dx);
-  void RequestClose();
+  void RequestClose(pc::Pc& pc);
   void RunCloseSequence(pc::Pc& pc, Clock::time_point now);
   void Present(pc::Pc& pc, bool capture);
   void PresentIfDue(pc::Pc& pc, Clock::time_point now);

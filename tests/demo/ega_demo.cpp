@@ -80,7 +80,7 @@ void RunDemo(pc::Pc& pc, const std::vector<std::string>& args) {
   tov::KeyboardUnit keyboard(pc);
   tov::EgaScreen screen(pc);
   WriteSample(pc);
-  screen.SetVideoMode(mono ? tov::kModeMonoGraphics : tov::kModeColourGraphics, palette.shadow);
+  screen.SetVideoMode(mono ? pc::kVideoModeEgaMono : pc::kVideoModeEgaColour, palette.shadow);
   DrawScreen(screen, palette);
   std::string keys = "keys:";
   std::uint8_t key = 0;

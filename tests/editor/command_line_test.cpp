@@ -155,6 +155,7 @@ TEST_F(CommandLine, OneFileGetsThePlaceholderLowerSlot) {
   EXPECT_EQ(JsonNumber(state, "viewStart", 0), (heap + 160) * 16);
   EXPECT_EQ(JsonNumber(state, "zoom", 0), 1);
   EXPECT_EQ(JsonNumber(state, "zoom", 1), 0);
+  EXPECT_EQ(JsonNumber(state, "envelopeFix"), 1);  // the Setup > Envelope fix level at start
   // Sample memory: at least 540 KB between the heap origin and the top.
   EXPECT_GE(JsonNumber(state, "memoryTop") - JsonNumber(state, "heapOrigin"), 540 * 1024);
   EXPECT_EQ(JsonNumber(state, "freeMemory"), JsonNumber(state, "memoryTop") - (heap + 160 + 64) * 16 - 16);

@@ -52,13 +52,13 @@ TEST(Examples, EachLoadsInItsLayout) {
     SCOPED_TRACE(c.name);
     testing_support::TestHost host;
     pc::Pc pc(host);
-    tov::SampleSlots slots;
-    tov::LoadSampleFile(pc, slots, tov::kMemoryTop, Examples() + c.name, 0, 0x2000);
-    EXPECT_EQ(slots.slot[0].length, c.length);
-    EXPECT_EQ(slots.slot[0].rate, c.rate);
-    EXPECT_EQ(slots.slot[0].flags, c.flags);
-    EXPECT_EQ(slots.loop_begin[0], c.loop_begin);
-    EXPECT_EQ(slots.loop_end[0], c.loop_end);
+    tov::SampleSlot slot;
+    ASSERT_EQ(tov::LoadSampleFile(pc, Examples() + c.name, 0x2000, tov::kMemoryTop, slot), tov::LoadResult::Loaded);
+    EXPECT_EQ(slot.length, c.length);
+    EXPECT_EQ(slot.rate, c.rate);
+    EXPECT_EQ(slot.flags, c.flags);
+    EXPECT_EQ(slot.loop_begin, c.loop_begin);
+    EXPECT_EQ(slot.loop_end, c.loop_end);
   }
 }
 

@@ -32,9 +32,9 @@ std::string Ramp(std::size_t n, int first = 0) {
 }
 
 struct Loaded {
-  tov::SampleSlots slots;
+  tov::SampleSlot slot;
   std::string bytes;  // the slot's bytes in memory
-  int exit_code = -1;  // set when the loader ended the program
+  tov::LoadResult result = tov::LoadResult::Loaded;
   std::string console;
 };
 
@@ -42,13 +42,9 @@ Loaded Load(const std::string& path, std::uint16_t segment = kSegment, std::uint
   testing_support::TestHost host;
   pc::Pc pc(host);
   Loaded r;
-  try {
-    tov::LoadSampleFile(pc, r.slots, memory_top, path, 0, segment);
-  } catch (const pc::ProgramExit& e) {
-    r.exit_code = e.code;
-  }
+  r.result = tov::LoadSampleFile(pc, path, segment, memory_top, r.slot);
   r.console = host.console;
-  const tov::SampleSlot& s = r.slots.slot[0];
+  const tov::SampleSlot& s = r.slot;
   for (std::int32_t i = 0; i < s.length; ++i) r.bytes.push_back(static_cast<char>(pc.memory().Read8(s.DataStart() + static_cast<std::uint32_t>(i))));
   return r;
 }
@@ -93,14 +89,14 @@ TEST(Loader, LayoutsTable) {
   for (const LayoutCase& c : cases) {
     SCOPED_TRACE(c.what);
     const Loaded r = Load(dir.Write("sample.snd", c.file));
-    ASSERT_EQ(r.exit_code, -1);
-    const tov::SampleSlot& s = r.slots.slot[0];
+    ASSERT_EQ(r.result, tov::LoadResult::Loaded);
+    const tov::SampleSlot& s = r.slot;
     EXPECT_EQ(s.length, static_cast<std::int32_t>(c.data.size()));
     EXPECT_EQ(s.segment, kSegment);
     EXPECT_EQ(s.rate, c.rate);
     EXPECT_EQ(s.flags, c.flags);
-    EXPECT_EQ(r.slots.loop_begin[0], c.loop_begin);
-    EXPECT_EQ(r.slots.loop_end[0], c.loop_end);
+    EXPECT_EQ(r.slot.loop_begin, c.loop_begin);
+    EXPECT_EQ(r.slot.loop_end, c.loop_end);
     EXPECT_EQ(r.bytes, c.data);
   }
 }
@@ -108,18 +104,18 @@ TEST(Loader, LayoutsTable) {
 TEST(Loader, QmvWithUnknownFlagsEndsTheProgram) {
   TempDir dir;
   const Loaded r = Load(dir.Write("NEW.QMV", "QMV" + Word(8000) + Word(0x0002) + Ramp(20)));
-  EXPECT_EQ(r.exit_code, 0);
-  EXPECT_EQ(r.console, "\r\nCan't load. Update your TOV!\r\n");
+  EXPECT_EQ(r.result, tov::LoadResult::UnknownFlags);
+  EXPECT_EQ(r.console, "");  // the loader reports; start-up prints the message and ends
   // The program ends only after the header was read into the slot: rate,
   // flags, loop words and the length behind the header are those of the file.
   const Loaded looped = Load(dir.Write("LOOP.QMV", "QMV" + Word(16000) + Word(0x0003) + Word(4) + Word(12) + Ramp(20)));
-  EXPECT_EQ(looped.exit_code, 0);
-  const tov::SampleSlot& s = looped.slots.slot[0];
+  EXPECT_EQ(looped.result, tov::LoadResult::UnknownFlags);
+  const tov::SampleSlot& s = looped.slot;
   EXPECT_EQ(s.rate, 16000);
   EXPECT_EQ(s.flags, 0x0003);
   EXPECT_EQ(s.length, 20);
-  EXPECT_EQ(looped.slots.loop_begin[0], 4);
-  EXPECT_EQ(looped.slots.loop_end[0], 12);
+  EXPECT_EQ(looped.slot.loop_begin, 4);
+  EXPECT_EQ(looped.slot.loop_end, 12);
 }
 
 TEST(Loader, MemoryTestUsesTheWholeFileSize) {
@@ -127,20 +123,20 @@ TEST(Loader, MemoryTestUsesTheWholeFileSize) {
   // 1000 bytes need segment + 62 + 2 paragraphs below the top.
   const std::string path = dir.Write("big.snd", Ramp(1000));
   const std::uint32_t fits = (std::uint32_t{kSegment} + 64) * 16;
-  EXPECT_EQ(Load(path, kSegment, fits).exit_code, -1);
+  EXPECT_EQ(Load(path, kSegment, fits).result, tov::LoadResult::Loaded);
   const Loaded r = Load(path, kSegment, fits - 16);
-  EXPECT_EQ(r.exit_code, 2);
-  EXPECT_EQ(r.console, "\r\nOut of memory.\r\n");
+  EXPECT_EQ(r.result, tov::LoadResult::OutOfMemory);
+  EXPECT_EQ(r.console, "");  // the loader reports; start-up prints the message and ends
   // The test counts the header too: a voice file whose data alone would fit.
   const std::string voice = dir.Write("v.voc", "Creative Voice File" + std::string(13, '\0') + Ramp(1000 - 32));
-  EXPECT_EQ(Load(voice, kSegment, fits - 16).exit_code, 2);
+  EXPECT_EQ(Load(voice, kSegment, fits - 16).result, tov::LoadResult::OutOfMemory);
 }
 
 TEST(Loader, DataCrossesSegmentBoundariesContiguously) {
   TempDir dir;
   const std::string data = Ramp(70000, 1);
   const Loaded r = Load(dir.Write("long.snd", data), 0x1FF0);
-  EXPECT_EQ(r.slots.slot[0].length, 70000);
+  EXPECT_EQ(r.slot.length, 70000);
   EXPECT_EQ(r.bytes, data);
 }
 
@@ -178,9 +174,9 @@ TEST_F(SoxFiles, RawUnsignedAndSigned) {
   for (const char* type : {"u8", "s8"}) {
     const std::string bytes = testing_support::ReadFileBytes(File(type));
     const Loaded r = Load(File(type));
-    EXPECT_EQ(r.slots.slot[0].length, static_cast<std::int32_t>(bytes.size())) << type;
-    EXPECT_EQ(r.slots.slot[0].rate, 11000);
-    EXPECT_EQ(r.slots.slot[0].flags, 0);  // raw data is taken as unsigned, whatever it is
+    EXPECT_EQ(r.slot.length, static_cast<std::int32_t>(bytes.size())) << type;
+    EXPECT_EQ(r.slot.rate, 11000);
+    EXPECT_EQ(r.slot.flags, 0);  // raw data is taken as unsigned, whatever it is
     EXPECT_EQ(r.bytes, bytes);
   }
 }
@@ -191,9 +187,9 @@ TEST_F(SoxFiles, Iff8svxLoadsTheBodyAsSignedData) {
   const Loaded r = Load(File("8svx"));
   const std::size_t body = file.find("BODY");
   ASSERT_NE(body, std::string::npos);
-  EXPECT_EQ(r.slots.slot[0].length, static_cast<std::int32_t>(file.size() - body - 8));
-  EXPECT_EQ(r.slots.slot[0].rate, 9000);  // the VHDR rate (22050) is not used
-  EXPECT_EQ(r.slots.slot[0].flags, 0x80);
+  EXPECT_EQ(r.slot.length, static_cast<std::int32_t>(file.size() - body - 8));
+  EXPECT_EQ(r.slot.rate, 9000);  // the VHDR rate (22050) is not used
+  EXPECT_EQ(r.slot.flags, 0x80);
   // Everything from the first body byte on: the signed samples (and any pad byte).
   EXPECT_EQ(r.bytes.substr(0, s8.size()), s8);
 }
@@ -202,9 +198,9 @@ TEST_F(SoxFiles, VoiceFileFromOffset32) {
   const std::string file = testing_support::ReadFileBytes(File("voc"));
   const std::string u8 = testing_support::ReadFileBytes(File("u8"));
   const Loaded r = Load(File("voc"));
-  EXPECT_EQ(r.slots.slot[0].length, static_cast<std::int32_t>(file.size() - 32));
-  EXPECT_EQ(r.slots.slot[0].rate, 8000);  // the time constant says 22050 Hz
-  EXPECT_EQ(r.slots.slot[0].flags, 0);
+  EXPECT_EQ(r.slot.length, static_cast<std::int32_t>(file.size() - 32));
+  EXPECT_EQ(r.slot.rate, 8000);  // the time constant says 22050 Hz
+  EXPECT_EQ(r.slot.flags, 0);
   EXPECT_EQ(r.bytes.substr(0, u8.size()), u8);
   EXPECT_EQ(r.bytes.back(), '\0');  // the terminator block is loaded too
 }

@@ -33,7 +33,7 @@ std::vector<std::uint8_t> Ramp(std::size_t n) {
 std::string Text(const std::vector<std::uint8_t>& v) { return {v.begin(), v.end()}; }
 
 struct Loaded {
-  tov::SampleSlots slots;
+  tov::SampleSlot slot;
   std::vector<std::uint8_t> bytes;
 };
 
@@ -42,8 +42,8 @@ Loaded Load(const std::string& path) {
   testing_support::TestHost host;
   pc::Pc pc(host);
   Loaded r;
-  tov::LoadSampleFile(pc, r.slots, tov::kMemoryTop, path, 0, kSegment);
-  const tov::SampleSlot& s = r.slots.slot[0];
+  (void)tov::LoadSampleFile(pc, path, kSegment, tov::kMemoryTop, r.slot);
+  const tov::SampleSlot& s = r.slot;
   for (std::int32_t i = 0; i < s.length; ++i) r.bytes.push_back(pc.memory().Read8(s.DataStart() + static_cast<std::uint32_t>(i)));
   return r;
 }
@@ -75,12 +75,12 @@ TEST(SampleWriter, QmvRoundTripGivesTheIdenticalSlot) {
     const tov::SaveResult saved = tov::SaveSlotFile(path, data, sound);
     ASSERT_TRUE(saved.ok) << saved.message;
     const Loaded r = Load(path);
-    const tov::SampleSlot& s = r.slots.slot[0];
+    const tov::SampleSlot& s = r.slot;
     EXPECT_EQ(r.bytes, data);
     EXPECT_EQ(s.rate, 22222);
     EXPECT_EQ(s.flags, flags);
-    EXPECT_EQ(r.slots.loop_begin[0], (flags & tov::kLoopOn) ? 123 : 0);
-    EXPECT_EQ(r.slots.loop_end[0], (flags & tov::kLoopOn) ? 4567 : 1);
+    EXPECT_EQ(r.slot.loop_begin, (flags & tov::kLoopOn) ? 123 : 0);
+    EXPECT_EQ(r.slot.loop_end, (flags & tov::kLoopOn) ? 4567 : 1);
     EXPECT_EQ(s.name, "ROUND.QMV   ");
   }
 }
@@ -89,15 +89,14 @@ TEST(SampleWriter, SavesASlotFromPcMemoryAcrossSegments) {
   TempDir dir;
   testing_support::TestHost host;
   pc::Pc pc(host);
-  tov::SampleSlots slots;
-  tov::SampleSlot& s = slots.slot[1];
+  tov::SampleSlot s;
   s.segment = 0x2FF8;  // the data crosses the 64 KB boundary at 30000h
   s.length = 300;
   s.rate = 8000;
   s.flags = tov::kSigned;
   const std::vector<std::uint8_t> data = Ramp(300);
   for (std::size_t i = 0; i < data.size(); ++i) pc.memory().Write8(s.DataStart() + static_cast<std::uint32_t>(i), data[i]);
-  ASSERT_TRUE(tov::SaveSlotFile(pc, dir.path() + "/mem.qmv", slots, 1).ok);
+  ASSERT_TRUE(tov::SaveSlotFile(pc, dir.path() + "/mem.qmv", s).ok);
   EXPECT_EQ(ReadFileBytes(dir.path() + "/mem.qmv"), "QMV" + std::string("\x40\x1F\x80\x00", 4) + Text(data));
   // The slot and its data are as they were.
   EXPECT_EQ(s.length, 300);
@@ -119,10 +118,10 @@ TEST(SampleWriter, WavBytesAndLoopRoundTrip) {
   // Back through the loader: unsigned now, the same loop.
   const Loaded r = Load(path);
   EXPECT_EQ(Text(r.bytes), file.substr(44, 5));
-  EXPECT_EQ(r.slots.slot[0].rate, 16000);
-  EXPECT_EQ(r.slots.slot[0].flags, tov::kLoopOn);
-  EXPECT_EQ(r.slots.loop_begin[0], 1);
-  EXPECT_EQ(r.slots.loop_end[0], 4);
+  EXPECT_EQ(r.slot.rate, 16000);
+  EXPECT_EQ(r.slot.flags, tov::kLoopOn);
+  EXPECT_EQ(r.slot.loop_begin, 1);
+  EXPECT_EQ(r.slot.loop_end, 4);
 }
 
 // The WAV file as other programs read it.

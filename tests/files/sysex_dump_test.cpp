@@ -65,7 +65,7 @@ std::string Build(const Dump& d) {
 }
 
 struct Result {
-  tov::SampleSlots slots;
+  tov::SampleSlot slot;
   std::vector<int> bytes;
 };
 
@@ -74,8 +74,9 @@ Result LoadDump(const Dump& d) {
   testing_support::TestHost host;
   pc::Pc pc(host);
   Result r;
-  tov::LoadSampleFile(pc, r.slots, tov::kMemoryTop, dir.Write("SYNTH.SYX", Build(d)), 0, kSegment);
-  const tov::SampleSlot& s = r.slots.slot[0];
+  EXPECT_EQ(tov::LoadSampleFile(pc, dir.Write("SYNTH.SYX", Build(d)), kSegment, tov::kMemoryTop, r.slot),
+            tov::LoadResult::Loaded);
+  const tov::SampleSlot& s = r.slot;
   for (std::int32_t i = 0; i < s.length; ++i) r.bytes.push_back(pc.memory().Read8(s.DataStart() + static_cast<std::uint32_t>(i)));
   return r;
 }
@@ -88,11 +89,11 @@ TEST(SysExDump, RateLoopAndScale) {
   d.loop_end_plus_one = 40001;  // above 32767: the top bit of the high byte is used
   for (int i = 0; i < 130; ++i) d.words.push_back(i % 2 ? 2248 : 1848);  // excursion 200: shift 1
   const Result r = LoadDump(d);
-  const tov::SampleSlot& s = r.slots.slot[0];
+  const tov::SampleSlot& s = r.slot;
   EXPECT_EQ(s.rate, 15700);
   EXPECT_EQ(s.flags, tov::kLoopOn);
-  EXPECT_EQ(r.slots.loop_begin[0], 300);
-  EXPECT_EQ(r.slots.loop_end[0], 40000);
+  EXPECT_EQ(r.slot.loop_begin, 300);
+  EXPECT_EQ(r.slot.loop_end, 40000);
   ASSERT_EQ(s.length, 130);
   EXPECT_EQ(r.bytes[0], 28);
   EXPECT_EQ(r.bytes[1], 228);
@@ -134,18 +135,18 @@ TEST(SysExDump, OpenChoices) {
   Dump low_key;
   low_key.key = 35;
   low_key.words = {2048, 2048};
-  EXPECT_EQ(LoadDump(low_key).slots.slot[0].rate, tov::kDefaultRateHz);
+  EXPECT_EQ(LoadDump(low_key).slot.rate, tov::kDefaultRateHz);
   Dump high_key = low_key;
   high_key.key = 78;
-  EXPECT_EQ(LoadDump(high_key).slots.slot[0].rate, tov::kDefaultRateHz);
+  EXPECT_EQ(LoadDump(high_key).slot.rate, tov::kDefaultRateHz);
   Dump top_key = low_key;
   top_key.key = 77;
-  EXPECT_EQ(LoadDump(top_key).slots.slot[0].rate, 41900);
+  EXPECT_EQ(LoadDump(top_key).slot.rate, 41900);
 
   Dump huge_count;
   huge_count.words = {2000, 2100};
   huge_count.count = 32768;  // negative as a signed 16-bit count
-  EXPECT_EQ(LoadDump(huge_count).slots.slot[0].length, 0);
+  EXPECT_EQ(LoadDump(huge_count).slot.length, 0);
 
   Dump short_dump;
   short_dump.words = std::vector<int>(120, 2100);
@@ -153,7 +154,7 @@ TEST(SysExDump, OpenChoices) {
   short_dump.end_marker = false;
   short_dump.cut = 122 - 21;  // the second record ends after 10 whole words
   const Result r = LoadDump(short_dump);
-  EXPECT_EQ(r.slots.slot[0].length, 70);
+  EXPECT_EQ(r.slot.length, 70);
   EXPECT_EQ(r.bytes, std::vector<int>(70, 180));
 
   Dump fewer_points;

@@ -21,7 +21,7 @@ using testing_support::TempDir;
 constexpr std::uint16_t kSegment = tov::kHeapOriginParagraph + tov::kDriverParagraphs;
 
 struct Loaded {
-  tov::SampleSlots slots;
+  tov::SampleSlot slot;
   std::string bytes;  // the slot's bytes in memory
 };
 
@@ -29,8 +29,8 @@ Loaded Load(const std::string& path) {
   testing_support::TestHost host;
   pc::Pc pc(host);
   Loaded r;
-  tov::LoadSampleFile(pc, r.slots, tov::kMemoryTop, path, 0, kSegment);
-  const tov::SampleSlot& s = r.slots.slot[0];
+  (void)tov::LoadSampleFile(pc, path, kSegment, tov::kMemoryTop, r.slot);
+  const tov::SampleSlot& s = r.slot;
   for (std::int32_t i = 0; i < s.length; ++i) {
     r.bytes.push_back(static_cast<char>(pc.memory().Read8(s.DataStart() + static_cast<std::uint32_t>(i))));
   }
@@ -151,12 +151,12 @@ TEST(WavReader, HandMadeFiles) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const Loaded r = Load(dir.Write("s.wav", c.file));
-    const tov::SampleSlot& s = r.slots.slot[0];
+    const tov::SampleSlot& s = r.slot;
     EXPECT_EQ(s.length, static_cast<std::int32_t>(c.data.size()));
     EXPECT_EQ(s.rate, c.rate);
     EXPECT_EQ(s.flags, c.flags);
-    EXPECT_EQ(r.slots.loop_begin[0], c.loop_begin);
-    EXPECT_EQ(r.slots.loop_end[0], c.loop_end);
+    EXPECT_EQ(r.slot.loop_begin, c.loop_begin);
+    EXPECT_EQ(r.slot.loop_end, c.loop_end);
     EXPECT_EQ(r.bytes, c.data);
   }
 }
@@ -184,8 +184,8 @@ TEST(WavReader, DamagedFilesLoadAsRawData) {
   for (const auto& [what, file] : cases) {
     SCOPED_TRACE(what);
     const Loaded r = Load(dir.Write("bad.wav", file));
-    EXPECT_EQ(r.slots.slot[0].rate, 11000);
-    EXPECT_EQ(r.slots.slot[0].flags, 0);
+    EXPECT_EQ(r.slot.rate, 11000);
+    EXPECT_EQ(r.slot.flags, 0);
     EXPECT_EQ(r.bytes, file);
   }
 }
@@ -243,9 +243,9 @@ TEST_F(SoxWavFiles, MatchTheReferenceConversion) {
     const std::string wav = Sox(c.name, c.options, c.synth);
     const Loaded r = Load(wav);
     const auto [fields, bytes] = Reference(wav);
-    const tov::SampleSlot& s = r.slots.slot[0];
+    const tov::SampleSlot& s = r.slot;
     std::ostringstream mine;
-    mine << s.rate << ' ' << s.flags << ' ' << r.slots.loop_begin[0] << ' ' << r.slots.loop_end[0];
+    mine << s.rate << ' ' << s.flags << ' ' << r.slot.loop_begin << ' ' << r.slot.loop_end;
     EXPECT_EQ(mine.str(), fields);
     EXPECT_EQ(s.flags, c.flags);
     EXPECT_GT(s.length, 1000);
@@ -258,8 +258,8 @@ TEST_F(SoxWavFiles, SixteenBitMatchesSoxOwnConversion) {
   const std::string raw = dir_.path() + "/s8.raw";
   ASSERT_EQ(std::system(("sox -D " + wav + " -t s8 " + raw).c_str()), 0);
   const Loaded r = Load(wav);
-  EXPECT_EQ(r.slots.slot[0].rate, 22050);
-  EXPECT_EQ(r.slots.slot[0].length, 4410);  // 0.2 s
+  EXPECT_EQ(r.slot.rate, 22050);
+  EXPECT_EQ(r.slot.length, 4410);  // 0.2 s
   EXPECT_EQ(r.bytes, ReadFileBytes(raw));
 }
 

@@ -168,8 +168,11 @@ TEST(SdlHostClose, OtherProgramsEndAtOnceWithExitCodeZero) {
   SDL_Event close{};
   close.type = SDL_WINDOWEVENT;
   close.window.event = SDL_WINDOWEVENT_CLOSE;
+  // The end is asked for at once and carried out where the program next waits.
+  EXPECT_NO_THROW(host.HandleEvent(machine, close));
+  EXPECT_EQ(machine.requested_exit_code(), 0);
   try {
-    host.HandleEvent(machine, close);
+    machine.dos().IdleCall();
     ADD_FAILURE() << "the program did not end";
   } catch (const pc::ProgramExit& exit) {
     EXPECT_EQ(exit.code, 0);

@@ -16,7 +16,7 @@ using Pixel = std::pair<int, int>;
 
 class EgaScreenTest : public ::testing::Test {
  protected:
-  EgaScreenTest() { screen.SetVideoMode(tov::kModeColourGraphics, kShadow); }
+  EgaScreenTest() { screen.SetVideoMode(pc::kVideoModeEgaColour, kShadow); }
 
   int At(int x, int y) const { return machine.ega().PixelColour(x, y); }
   std::vector<std::uint8_t> Snapshot() const {
@@ -39,7 +39,7 @@ class EgaScreenTest : public ::testing::Test {
     return true;
   }
   std::set<Pixel> LinePixels(int x1, int y1, int x2, int y2) {
-    screen.SetVideoMode(tov::kModeColourGraphics, kShadow);
+    screen.SetVideoMode(pc::kVideoModeEgaColour, kShadow);
     screen.SetColour(kInk);
     screen.DrawLine(x1, y1, x2, y2);
     return PixelsOfColour(kInk);
@@ -123,7 +123,7 @@ TEST_F(EgaScreenTest, TextWithShadowOneRowLowerAndOnePixelRight) {
 
 TEST_F(EgaScreenTest, MonochromeModeDrawsNoShadowAndKeepsTheBackground) {
   tov::EgaScreen mono(machine);
-  mono.SetVideoMode(tov::kModeMonoGraphics, kShadow);
+  mono.SetVideoMode(pc::kVideoModeEgaMono, kShadow);
   EXPECT_FALSE(mono.shadow_armed());
   mono.DrawBox(40, 10, 3, 10, 1, 1);
   mono.DrawText("\xCD", 42, 11, 7);
@@ -156,7 +156,7 @@ TEST_F(EgaScreenTest, WaveColumnsOfSilenceAreOneLineAtRow64) {
     int row;
   } cases[] = {{0x80, 0x00, 0, 64}, {0x00, 0x80, 0, 64}, {0x80, 0x00, 1, 149 + 64}, {0x00, 0x80, 1, 149 + 64}};
   for (const auto& c : cases) {
-    screen.SetVideoMode(tov::kModeColourGraphics, kShadow);
+    screen.SetVideoMode(pc::kVideoModeEgaColour, kShadow);
     fill(c.byte);
     screen.PlotWaveColumns(pc::NormalisedPointer(data), 1, c.sign, c.window, kInk);
     std::set<Pixel> expected;
@@ -177,7 +177,7 @@ TEST_F(EgaScreenTest, WaveColumnJoinsItsByteToTheNextColumnsByte) {
     EXPECT_EQ(At(x, 149 + 128), 0);
   }
   // Step 0: every column shows the first byte.
-  screen.SetVideoMode(tov::kModeColourGraphics, kShadow);
+  screen.SetVideoMode(pc::kVideoModeEgaColour, kShadow);
   machine.memory().Write8(data, 0x40);
   screen.PlotWaveColumns(pc::NormalisedPointer(data), 0, 0, 0, kInk);
   EXPECT_EQ(PixelsOfColour(kInk).size(), 640u);
@@ -269,14 +269,14 @@ TEST_F(EgaScreenTest, InfoFieldsHaveTheirPositionsAndWidths) {
   } fields[] = {{1, 314, 11, 5},  {2, 314, 32, 6},  {3, 314, 41, 7}, {4, 325, 11, 6}, {5, 325, 32, 6},
                 {6, 325, 41, 7},  {7, 136, 0, 12},  {8, 285, 0, 12}, {9, 314, 63, 3}, {10, 325, 63, 5}};
   for (const auto& f : fields) {
-    screen.SetVideoMode(tov::kModeColourGraphics, kShadow);
+    screen.SetVideoMode(pc::kVideoModeEgaColour, kShadow);
     screen.ClearInfoField(f.field, 11);
     std::set<Pixel> expected;
     for (int y = f.row; y < f.row + 9; ++y)
       for (int x = f.column * 8; x < (f.column + f.width) * 8; ++x) expected.insert({x, y});
     EXPECT_EQ(PixelsOfColour(11), expected) << "field " << f.field;
   }
-  screen.SetVideoMode(tov::kModeColourGraphics, kShadow);
+  screen.SetVideoMode(pc::kVideoModeEgaColour, kShadow);
   screen.ClearInfoField(0, 11);
   screen.ClearInfoField(11, 11);
   EXPECT_TRUE(PixelsOfColour(11).empty());

@@ -1,15 +1,15 @@
 #include <gtest/gtest.h>
 
-#include "editor/platform/address.hpp"
+#include "pc/far_ptr.hpp"
 #include "editor/platform/text.hpp"
 
 namespace {
 
 TEST(Address, ConversionsBothWays) {
-  EXPECT_EQ(tov::PointerOf(0x12345), (pc::FarPtr{0x1234, 0x0005}));
-  EXPECT_EQ(tov::LinearOf(pc::FarPtr{0x1234, 0x0005}), 0x12345u);
-  EXPECT_EQ(tov::LinearOf(pc::FarPtr{0x1000, 0xFFFF}), 0x1FFFFu);
-  EXPECT_EQ(tov::PointerOf(0x1FFFF), (pc::FarPtr{0x1FFF, 0x000F}));
+  EXPECT_EQ(pc::NormalisedPointer(0x12345), (pc::FarPtr{0x1234, 0x0005}));
+  EXPECT_EQ(pc::LinearAddress(pc::FarPtr{0x1234, 0x0005}), 0x12345u);
+  EXPECT_EQ(pc::LinearAddress(pc::FarPtr{0x1000, 0xFFFF}), 0x1FFFFu);
+  EXPECT_EQ(pc::NormalisedPointer(0x1FFFF), (pc::FarPtr{0x1FFF, 0x000F}));
 }
 
 struct DecCase {

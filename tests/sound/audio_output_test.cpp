@@ -64,11 +64,11 @@ TEST_P(HeadlessToneTest, WavHasTheSamplesPitchAndDuration) {
     if (c.port == tov::kSoundBlasterPort) {
       machine.Out8(0x22C, 0xD1);  // the card's speaker on, as the driver leaves it
     }
-    tov::SampleSlots slots;
+    tov::SampleSlot slot;
     // 8000 bytes of a tone of 16 bytes a period: 500 Hz for 1 s at 8000 Hz.
     PutSine(machine, 8000, 16, 60);
     machine.Elapse(pc::MillisecondsToTicks(100));
-    tov::PlaySample(machine, engine, slots, pc::FarPtr{kSampleSegment, 0}, 8000, c.rate, 0, false);
+    tov::PlaySample(machine, engine, slot, tov::PlayRange{pc::FarPtr{kSampleSegment, 0}, 8000, c.rate, false});
     machine.Elapse(pc::MillisecondsToTicks(100));
     headless->ProgramEnding(machine, 0);
   }
@@ -111,9 +111,9 @@ TEST(SpeakerSound, CarrierIsNotHeard) {
     machine.pit().speaker().SetFilter(std::move(filter));
     tov::SoundEngine engine;
     tov::BuildVolumeTable(engine, 100);
-    tov::SampleSlots slots;
+    tov::SampleSlot slot;
     PutSine(machine, 22050, 50, 50);  // 441 Hz at 22050 Hz
-    tov::PlaySample(machine, engine, slots, pc::FarPtr{kSampleSegment, 0}, 22050, 22050, 0, false);
+    tov::PlaySample(machine, engine, slot, tov::PlayRange{pc::FarPtr{kSampleSegment, 0}, 22050, 22050, false});
     machine.FlushAudio();
     const auto region = ActiveRegion(host.audio);
     const std::span<const std::int16_t> middle(host.audio.data() + region.begin + 8820, 8192);
@@ -150,11 +150,11 @@ TEST(SpeakerSound, BeepIsOverWhenPlaybackFollowsAtOnce) {
     tov::SoundEngine engine;
     tov::BuildVolumeTable(engine, 100);
     tov::SetOutputPort(engine, port);
-    tov::SampleSlots slots;
+    tov::SampleSlot slot;
     PutSine(machine, 1000, 50, 50);
     machine.Out8(0x22C, 0xD1);  // the card's speaker on, as starting the card leaves it
     machine.dos().ConsoleChar(0x07);
-    tov::PlaySample(machine, engine, slots, pc::FarPtr{kSampleSegment, 0}, 1000, 20000, 0, false);
+    tov::PlaySample(machine, engine, slot, tov::PlayRange{pc::FarPtr{kSampleSegment, 0}, 1000, 20000, false});
     machine.FlushAudio();
     const std::size_t after_playback = host.audio.size();
     machine.Elapse(pc::MillisecondsToTicks(300));

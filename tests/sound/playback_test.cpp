@@ -22,20 +22,20 @@ class PlaybackTest : public ::testing::Test {
  protected:
   PlaybackTest() : machine(std::make_unique<pc::Pc>(host)) {
     tov::BuildVolumeTable(engine, 100);
-    slots.slot[0].segment = kSampleSegment;
+    slot.segment = kSampleSegment;
   }
   void PutBytes(std::uint32_t linear, const std::vector<std::uint8_t>& bytes) {
     for (std::size_t i = 0; i < bytes.size(); ++i) machine->memory().Write8(linear + static_cast<std::uint32_t>(i), bytes[i]);
   }
   void Play(std::uint32_t count, std::uint16_t rate, bool loop = false) {
-    tov::PlaySample(*machine, engine, slots, pc::FarPtr{kSampleSegment, 0}, count, rate, 0, loop);
+    tov::PlaySample(*machine, engine, slot, tov::PlayRange{pc::FarPtr{kSampleSegment, 0}, count, rate, loop});
   }
   void PressKeyAt(std::uint64_t ticks) { host.timed_keys.emplace_back(ticks, kSpaceKey); }
 
   TestHost host;
   std::unique_ptr<pc::Pc> machine;
   tov::SoundEngine engine;
-  tov::SampleSlots slots;
+  tov::SampleSlot slot;
 };
 
 std::vector<std::uint8_t> Iota(std::size_t n, std::uint8_t first = 0) {
@@ -111,7 +111,7 @@ TEST(TimerSetting, DivisorsAndSpeakerDoubling) {
 TEST_F(PlaybackTest, SpeakerPulsesTwicePerByteAt14000AndOnceAt14001) {
   PutBytes(0x20000, {0x00, 0x40, 0x80, 0xFF, 0x10});
   for (const auto& [rate, divisor, repeats] : {std::tuple{14000, 42u, 2u}, std::tuple{14001, 85u, 1u}}) {
-    PortSpy pulses(*machine, 0x42);
+    PortSpy pulses(*machine, pc::kTimerChannel2Port);
     const std::uint64_t before = machine->Now();
     Play(5, static_cast<std::uint16_t>(rate));
     // Drop the restore bytes written after playback (33h, 05h).
@@ -144,11 +144,11 @@ TEST_F(PlaybackTest, DacReceivesTheSampleBytesAtVolume100) {
 TEST_F(PlaybackTest, SignedDataIsFlippedBeforeTheTable) {
   PutBytes(0x20000, {0x00, 0x7F, 0x80, 0xFF});
   tov::SetOutputPort(engine, kLpt1);
-  slots.slot[0].flags = tov::kSigned;
+  slot.flags = tov::kSigned;
   PortSpy dac(*machine, kLpt1);
   Play(4, 8000);
   EXPECT_EQ(dac.Changes(), (std::vector<std::uint8_t>{0x80, 0xFF, 0x00, 0x7F}));
-  slots.slot[0].flags = 0;
+  slot.flags = 0;
   PortSpy unsigned_dac(*machine, kLpt1);
   Play(4, 8000);
   EXPECT_EQ(unsigned_dac.Changes(), (std::vector<std::uint8_t>{0x00, 0x7F, 0x80, 0xFF}));
@@ -161,7 +161,7 @@ TEST_F(PlaybackTest, RangeAcrossTwo64KBoundariesHasNoGap) {
   for (std::uint32_t i = 0; i < count; ++i) machine->memory().Write8(first + i, static_cast<std::uint8_t>(i * 7 + (i >> 8)));
   tov::SetOutputPort(engine, kLpt1);
   PortSpy dac(*machine, kLpt1);
-  tov::PlaySample(*machine, engine, slots, pc::FarPtr{kSampleSegment, 8}, count, 40000, 0, false);
+  tov::PlaySample(*machine, engine, slot, tov::PlayRange{pc::FarPtr{kSampleSegment, 8}, count, 40000, false});
   std::vector<std::uint8_t> expected;
   for (std::uint32_t i = 0; i < count; ++i) {
     const auto b = static_cast<std::uint8_t>(i * 7 + (i >> 8));
@@ -175,8 +175,8 @@ class LoopTest : public PlaybackTest {
   LoopTest() {
     PutBytes(0x20000, Iota(250));
     tov::SetOutputPort(engine, kLpt1);
-    slots.loop_begin[0] = 50;
-    slots.loop_end[0] = 100;
+    slot.loop_begin = 50;
+    slot.loop_end = 100;
   }
   static constexpr std::uint64_t kPeriod = 119;  // 10000 Hz
 };
@@ -259,8 +259,8 @@ TEST_F(PlaybackTest, LoopsThatCannotBePlayedInsideTheSample) {
   // beyond the sample is cut at the sample's end and loops there.
   const Case cases[] = {{200, 100, false}, {80, 80, false}, {300, 400, false}, {200, 5000, true}};
   for (const Case& c : cases) {
-    slots.loop_begin[0] = c.begin;
-    slots.loop_end[0] = c.end;
+    slot.loop_begin = c.begin;
+    slot.loop_end = c.end;
     PortSpy dac(*machine, kLpt1);
     const std::uint64_t start = machine->Now();
     if (c.loops) PressKeyAt(start + 1000 * 119);

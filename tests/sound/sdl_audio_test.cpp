@@ -58,8 +58,8 @@ class SdlDiskAudioTest : public ::testing::Test {
       machine.memory().Write8(kSampleSegment * 16u + i, static_cast<std::uint8_t>(std::lround(v)));
     }
     const auto start = std::chrono::steady_clock::now();
-    tov::SampleSlots slots;
-    tov::PlaySample(machine, engine, slots, pc::FarPtr{kSampleSegment, 0}, 4000, 8000, 0, false);
+    tov::SampleSlot slot;
+    tov::PlaySample(machine, engine, slot, tov::PlayRange{pc::FarPtr{kSampleSegment, 0}, 4000, 8000, false});
     machine.Elapse(pc::MillisecondsToTicks(20));
     link.ProgramEnding(machine, 0);
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -105,9 +105,9 @@ TEST_F(SdlDiskAudioTest, KeyStopsPlayback) {
   tov::SoundEngine engine;
   tov::BuildVolumeTable(engine, 100);
   tov::SetOutputPort(engine, 0x378);
-  tov::SampleSlots slots;
+  tov::SampleSlot slot;
   const auto start = std::chrono::steady_clock::now();
-  tov::PlaySample(machine, engine, slots, pc::FarPtr{kSampleSegment, 0}, 80000, 8000, 0, false);  // 10 s
+  tov::PlaySample(machine, engine, slot, tov::PlayRange{pc::FarPtr{kSampleSegment, 0}, 80000, 8000, false});  // 10 s
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_LT(machine.Now(), pc::MillisecondsToTicks(200));
   EXPECT_LT(seconds, 1.0);

@@ -10,6 +10,7 @@
 
 #include "editor/core/config_record.hpp"
 #include "editor/core/main_loop.hpp"
+#include "editor/core/session.hpp"
 #include "editor/platform/keyboard.hpp"
 #include "host/key_script.hpp"
 #include "pc/pc.hpp"
@@ -51,10 +52,14 @@ class ScriptHost : public pc::HostLink {
 
 // Heap layout as start-up leaves it: driver copy, slot 0, slot 1, buffer.
 inline constexpr std::uint16_t kFirstSampleSegment = 0x1000;
+inline constexpr std::uint32_t kHeapOrigin = (kFirstSampleSegment - tov::kDriverParagraphs) * 16u;
 inline constexpr std::uint32_t kMemoryTop = 0x9FFF0;
 
 struct EditorFixture : ::testing::Test {
-  EditorFixture() { config = tov::LoadConfigRecord(); }
+  EditorFixture() {
+    config = tov::LoadConfigRecord();
+    mouse_present = true;
+  }
 
   // Places slot 0 and slot 1 one behind the other with the given bytes.
   void PlaceSamples(const std::vector<std::uint8_t>& upper, const std::vector<std::uint8_t>& lower,
@@ -64,25 +69,20 @@ struct EditorFixture : ::testing::Test {
     const std::uint16_t rates[2] = {upper_rate, lower_rate};
     const char* names[2] = {"UPPER.SND   ", "LOWER.SND   "};
     for (int s = 0; s < 2; ++s) {
-      tov::SampleSlot& slot = slots.slot[static_cast<std::size_t>(s)];
+      tov::SampleSlot& slot = heap.slot(s);
       slot = tov::SampleSlot{names[s], static_cast<std::int32_t>(data[s]->size()), segment, rates[s], 0};
       auto ram = machine.memory().Ram(slot.DataStart(), static_cast<std::uint32_t>(data[s]->size()) + 1);
       std::copy(data[s]->begin(), data[s]->end(), ram.begin());
       ram.back() = data[s]->empty() ? 0x80 : data[s]->back();  // the spare byte behind the sample
       segment = tov::NextParagraph(segment, slot.length);
     }
-    clip.start = pc::FarPtr{segment, 0};
-  }
-
-  tov::EditorParts Parts() {
-    return tov::EditorParts{machine, keyboard, config, slots, clip, state, engine, kMemoryTop, mouse_present,
-                            video_mode};
+    heap.PlaceEmptyClipBuffer();
   }
 
   // Runs the editor on the script; it must end through File > Exit.
   void Run(const std::string& script) {
     host.SetScript(script);
-    tov::RunEditor(Parts());
+    tov::RunEditor(session);
     EXPECT_TRUE(host.script_done());
   }
 
@@ -90,14 +90,14 @@ struct EditorFixture : ::testing::Test {
 
   ScriptHost host;
   pc::Pc machine{host};
-  tov::KeyboardUnit keyboard{machine};
-  tov::ConfigRecord config;
-  tov::SampleSlots slots;
-  tov::ClipBuffer clip;
-  tov::EditorState state;
-  tov::SoundEngine engine;
-  bool mouse_present = true;
-  std::uint8_t video_mode = tov::kModeColourGraphics;
+  tov::Session session{machine, kHeapOrigin, kMemoryTop};
+  tov::KeyboardUnit& keyboard = session.keyboard;
+  tov::ConfigRecord& config = session.config;
+  tov::SampleHeap& heap = session.heap;
+  tov::EditorState& state = session.state;
+  tov::SoundEngine& engine = session.engine;
+  bool& mouse_present = session.mouse_present;
+  std::uint8_t& video_mode = session.video_mode;
 };
 
 // A sawtooth of `length` bytes.

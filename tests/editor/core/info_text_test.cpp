@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "pc/memory.hpp"
+
 namespace {
 
 using tov::ActiveWindow;
@@ -66,18 +68,20 @@ TEST(InfoLines, LabelsLeaveRoomForEveryField) {
 
 struct InfoFixture : ::testing::Test {
   InfoFixture() {
-    slots.slot[0] = {"UP.SND      ", 64000, 0x1000, 8000, 0};
-    slots.slot[1] = {"DOWN.SND    ", 3200, 0x2000, 16000, 0};
+    heap.slot(0) = {"UP.SND      ", 64000, 0x1000, 8000, 0};
+    heap.slot(1) = {"DOWN.SND    ", 3200, 0x2000, 16000, 0};
     state.view[0].zoom = 3;
     state.view[1].zoom = 5;
     clip.start = pc::FarPtr{0x3000, 0};
   }
-  std::string Field(int n) { return tov::InfoFieldText(n, tov::InfoReadings{slots, clip, state, volume, memory_top}); }
-  tov::SampleSlots slots;
-  tov::ClipBuffer clip;
+  std::string Field(int n) {
+    return tov::InfoFieldText(static_cast<tov::InfoField>(n), tov::InfoReadings{heap, state, volume});
+  }
+  pc::Memory memory;
+  tov::SampleHeap heap{memory, 0x1000 * 16 - 2560, 0x9FFF0};
+  tov::ClipBuffer& clip = heap.clip();
   tov::EditorState state;
   std::uint8_t volume = 100;
-  std::uint32_t memory_top = 0x9FFF0;
 };
 
 TEST_F(InfoFixture, HiddenMarksAndEmptyBufferShowZeros) {
@@ -117,8 +121,8 @@ TEST_F(InfoFixture, MarkedBytesAndTimesUseTheActiveSlot) {
 TEST_F(InfoFixture, FreeMemoryCountsWhatLiesAboveTheBuffer) {
   EXPECT_EQ(Field(4), "458720");  // 9FFF0h - 30000h - 0 - 16
   clip.length = 0x1001F;          // rounded down to 10010h
-  EXPECT_EQ(tov::FreeMemoryBytes(clip, memory_top), 0x9FFF0 - 0x30000 - 0x10010 - 16);
-  slots.slot[0].rate = 0;
+  EXPECT_EQ(heap.FreeBytes(), 0x9FFF0 - 0x30000 - 0x10010 - 16);
+  heap.slot(0).rate = 0;
   state.marks_shown = true;
   EXPECT_EQ(Field(3), "000.000");
   EXPECT_EQ(Field(6), "000.000");

@@ -27,7 +27,7 @@ TEST_F(EditorFixture, StartsWithWholeViewsAndEndsInTextModeThroughFileExit) {
 TEST_F(EditorFixture, MenusOpenAndCloseOnlyByTheirKeys) {
   PlaceSamples(Ramp(6400), Ramp(1000));
   host.SetScript("Esc P F Esc Esc Z Enter F2 A-S");
-  tov::Editor editor(Parts());
+  tov::Editor editor(session);
   editor.Start();
   const std::uint8_t expected_menus[] = {0, 1, 1, 0, 0, 4, 0, 1, 1};
   for (std::uint8_t menu : expected_menus) {
@@ -73,7 +73,7 @@ TEST_F(EditorFixture, MouseMotionMovesOnlyAShownMark) {
 TEST_F(EditorFixture, SpaceAndBothCycleTheActiveWindow) {
   PlaceSamples(Ramp(6400), Ramp(1000));
   host.SetScript("Space Space F10 Space Space S B");
-  tov::Editor editor(Parts());
+  tov::Editor editor(session);
   editor.Start();
   for (ActiveWindow expected : {ActiveWindow::Lower, ActiveWindow::Upper, ActiveWindow::Both, ActiveWindow::Lower,
                                 ActiveWindow::Upper, ActiveWindow::Upper, ActiveWindow::Both}) {
@@ -85,7 +85,7 @@ TEST_F(EditorFixture, SpaceAndBothCycleTheActiveWindow) {
 TEST_F(EditorFixture, TypeTogglesSignedAndRedrawsTheSlot) {
   PlaceSamples(Ramp(6400), Ramp(1000));
   host.SetScript("S T Space T T F10 T");
-  tov::Editor editor(Parts());
+  tov::Editor editor(session);
   editor.Start();
   editor.ServeRedraw();
   struct Step {
@@ -95,8 +95,8 @@ TEST_F(EditorFixture, TypeTogglesSignedAndRedrawsTheSlot) {
   for (const Step& step : {Step{0, 0, 0}, Step{0x80, 0, 5}, Step{0x80, 0, 0}, Step{0x80, 0x80, 10},
                            Step{0x80, 0, 10}, Step{0x80, 0, 0}, Step{0, 0x80, 0x0F}}) {
     editor.Turn();
-    EXPECT_EQ(slots.slot[0].flags, step.upper_flags);
-    EXPECT_EQ(slots.slot[1].flags, step.lower_flags);
+    EXPECT_EQ(heap.slot(0).flags, step.upper_flags);
+    EXPECT_EQ(heap.slot(1).flags, step.lower_flags);
     EXPECT_EQ(state.redraw_request, step.redraw);
     editor.ServeRedraw();
   }
@@ -114,7 +114,7 @@ TEST_F(EditorFixture, ScrollingStopsAtTheLastFullView) {
   PlaceSamples(Ramp(6405), Ramp(6400));
   Run("Right Right C-Right Space C-Right Left F E");
   EXPECT_EQ(state.view[0].view_start, kUpperStart + 4);
-  EXPECT_EQ(state.view[1].view_start, slots.slot[1].DataStart());
+  EXPECT_EQ(state.view[1].view_start, heap.slot(1).DataStart());
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ struct ScreenFixture : EditorFixture {
     while (!host.script_done()) editor.Turn();
     editor.ServeRedraw();
   }
-  tov::Editor editor{Parts()};
+  tov::Editor editor{session};
 };
 
 TEST_F(ScreenFixture, StartScreenInColour) {
@@ -42,8 +42,8 @@ TEST_F(ScreenFixture, StartScreenInColour) {
 
 TEST_F(ScreenFixture, StartScreenInMonochrome) {
   tov::ApplyMonoScheme(config);
-  video_mode = tov::kModeMonoGraphics;
-  tov::Editor mono(Parts());
+  video_mode = pc::kVideoModeEgaMono;
+  tov::Editor mono(session);
   host.SetScript("");
   mono.Start();
   mono.ServeRedraw();
@@ -69,7 +69,7 @@ TEST_F(ScreenFixture, ZoomedView) {
   for (int i = 0; i < 10; ++i) script += " Left";
   ShowAfter(script + " Z I");
   ASSERT_EQ(state.view[0].zoom, 12);
-  ASSERT_EQ(state.view[0].view_start, slots.slot[0].DataStart() + 2500);
+  ASSERT_EQ(state.view[0].view_start, heap.slot(0).DataStart() + 2500);
   editor_testing::ExpectScreenMatchesGolden(machine, "zoomed");
 }
 

@@ -1,3 +1,4 @@
+#include "pc/hardware.hpp"
 #include "editor/view/envelope.hpp"
 
 #include <gtest/gtest.h>
@@ -129,7 +130,7 @@ TEST(Envelope, TheBoxSitsInTheOtherWindow) {
 class EnvelopeDrawing : public ::testing::Test {
  protected:
   EnvelopeDrawing() {
-    screen.SetVideoMode(tov::kModeColourGraphics, 0);
+    screen.SetVideoMode(pc::kVideoModeEgaColour, 0);
     Set(tov::Colour::EnvelopeBorder, kBorder);
     Set(tov::Colour::EnvelopeBackground, kBackground);
     Set(tov::Colour::EnvelopeData1, kData1);

@@ -1,3 +1,4 @@
+#include "pc/hardware.hpp"
 #include "editor/view/loop_points.hpp"
 
 #include <gtest/gtest.h>
@@ -213,7 +214,7 @@ TEST(LoopOverlayFor, PointsBeyondTheSampleAreClampedToItsEnd) {
 class LoopOverlayDrawing : public ::testing::Test {
  protected:
   LoopOverlayDrawing() {
-    screen.SetVideoMode(tov::kModeColourGraphics, 0);
+    screen.SetVideoMode(pc::kVideoModeEgaColour, 0);
     config.colours[static_cast<std::size_t>(tov::Colour::MarkerNotSelected)] = kInk;
   }
   std::set<std::pair<int, int>> InkedPixels() const {
@@ -231,10 +232,8 @@ class LoopOverlayDrawing : public ::testing::Test {
 };
 
 TEST_F(LoopOverlayDrawing, DrawsTheLinesByExclusiveOrOnce) {
-  tov::SampleSlots slots;
-  slots.slot[1] = {"LOOP.SND    ", 64000, 0x2000, 11000, tov::kLoopOn};
-  slots.loop_begin[1] = 1000;
-  slots.loop_end[1] = 3000;
+  std::array<tov::SampleSlot, 2> slots{};
+  slots[1] = {"LOOP.SND    ", 64000, 0x2000, 11000, tov::kLoopOn, 1000, 3000};
   tov::EditorState state;
   state.view[1] = View(0, 10);
   tov::DrawLoopOverlay(screen, config, slots, state, 1);
@@ -249,7 +248,7 @@ TEST_F(LoopOverlayDrawing, DrawsTheLinesByExclusiveOrOnce) {
 
   tov::DrawLoopOverlay(screen, config, slots, state, 1);  // drawing again removes it
   EXPECT_TRUE(InkedPixels().empty());
-  slots.slot[1].flags = 0;  // loop off: nothing drawn
+  slots[1].flags = 0;  // loop off: nothing drawn
   tov::DrawLoopOverlay(screen, config, slots, state, 1);
   EXPECT_TRUE(InkedPixels().empty());
 }

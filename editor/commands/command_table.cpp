@@ -1,0 +1,82 @@
+#include "command_table.hpp"
+
+#include <array>
+
+#include "editor/commands/commands.hpp"
+
+namespace tov {
+namespace {
+
+void DoNothing(Editor&, int) {}
+
+struct CommandRow {
+  Command command;
+  CommandHandler handler;
+};
+
+// One row per command, in the order of the Command enumeration.
+constexpr std::array kCommandTable = {
+    CommandRow{Command::None, DoNothing},
+    CommandRow{Command::ShowMenu, commands::ShowMenu},
+    CommandRow{Command::ToggleMarking, commands::ToggleMarking},
+    CommandRow{Command::Play, commands::Play},
+    CommandRow{Command::Load, commands::LoadNotBuilt},
+    CommandRow{Command::Save, commands::Save},
+    CommandRow{Command::Exit, commands::Exit},
+    CommandRow{Command::ZoomIn, commands::ZoomIn},
+    CommandRow{Command::ZoomOut, commands::ZoomOut},
+    CommandRow{Command::ZoomAll, commands::ZoomAll},
+    CommandRow{Command::ZoomHalf, commands::ZoomHalf},
+    CommandRow{Command::Screen, commands::Screen},
+    CommandRow{Command::Envelope, commands::Envelope},
+    CommandRow{Command::EnvelopeBoth, commands::EnvelopeBoth},
+    CommandRow{Command::Back, commands::BackNotBuilt},
+    CommandRow{Command::Zero, commands::ZeroNotBuilt},
+    CommandRow{Command::Echo, commands::EchoNotBuilt},
+    CommandRow{Command::Two2one, commands::Two2oneNotBuilt},
+    CommandRow{Command::One2two, commands::One2twoNotBuilt},
+    CommandRow{Command::Swap, commands::SwapNotBuilt},
+    CommandRow{Command::AddSpace, commands::AddSpaceNotBuilt},
+    CommandRow{Command::Resample, commands::ResampleNotBuilt},
+    CommandRow{Command::Volume, commands::VolumeNotBuilt},
+    CommandRow{Command::MaxVolume, commands::MaxVolumeNotBuilt},
+    CommandRow{Command::Type, commands::Type},
+    CommandRow{Command::Hertz, commands::HertzNotBuilt},
+    CommandRow{Command::EnvelopeFix, commands::EnvelopeFixNotBuilt},
+    CommandRow{Command::Both, commands::Both},
+    CommandRow{Command::Output, commands::OutputNotBuilt},
+    CommandRow{Command::Cut, commands::CutNotBuilt},
+    CommandRow{Command::Copy, commands::CopyNotBuilt},
+    CommandRow{Command::Paste, commands::PasteNotBuilt},
+    CommandRow{Command::Over, commands::OverNotBuilt},
+    CommandRow{Command::Delete, commands::DeleteNotBuilt},
+    CommandRow{Command::Clear, commands::ClearNotBuilt},
+    CommandRow{Command::Record, commands::Record},
+    CommandRow{Command::LoopOnOff, commands::LoopOnOffNotBuilt},
+    CommandRow{Command::MarkBegin, commands::MarkBeginNotBuilt},
+    CommandRow{Command::MarkEnd, commands::MarkEndNotBuilt},
+    CommandRow{Command::SeekForward, commands::SeekForwardNotBuilt},
+    CommandRow{Command::SeekBackward, commands::SeekBackwardNotBuilt},
+    CommandRow{Command::MainMenu, commands::MainMenu},
+    CommandRow{Command::OtherMark, commands::OtherMark},
+    CommandRow{Command::SwitchWindow, commands::SwitchWindow},
+    CommandRow{Command::MoveOrScroll, commands::MoveOrScroll},
+};
+
+// Each row sits at its command's position, so the lookup is an index.
+constexpr bool TableInEnumOrder() {
+  for (std::size_t i = 0; i < kCommandTable.size(); ++i) {
+    if (static_cast<std::size_t>(kCommandTable[i].command) != i) return false;
+  }
+  return kCommandTable.size() == static_cast<std::size_t>(Command::MoveOrScroll) + 1;
+}
+static_assert(TableInEnumOrder(), "one row per command, in the order of the Command enumeration");
+
+}  // namespace
+
+CommandHandler HandlerFor(Command command) {
+  const auto index = static_cast<std::size_t>(command);
+  return index < kCommandTable.size() ? kCommandTable[index].handler : DoNothing;
+}
+
+}  // namespace tov

@@ -1,0 +1,76 @@
+#pragma once
+// The command handlers, one file per menu. Each is a CommandHandler
+// (command_table.hpp). Handlers whose name ends in NotBuilt belong to
+// commands that are not built yet: their keys do nothing (or only refuse
+// where the command must), and each is replaced by the real handler when the
+// command is built.
+namespace tov {
+
+class Editor;
+
+namespace commands {
+
+// Keys of every menu and the Main menu (main_commands.cpp).
+void ShowMenu(Editor& editor, int menu);
+void MainMenu(Editor& editor, int argument);
+void ToggleMarking(Editor& editor, int argument);
+void OtherMark(Editor& editor, int argument);
+void SwitchWindow(Editor& editor, int argument);
+void MoveOrScroll(Editor& editor, int columns);
+
+// Play menu and the digit keys (play_commands.cpp).
+void Play(Editor& editor, int mode);
+
+// File menu (file_commands.cpp).
+void LoadNotBuilt(Editor& editor, int argument);
+void Save(Editor& editor, int argument);
+void Exit(Editor& editor, int argument);
+
+// Zoom menu (zoom_commands.cpp).
+void ZoomIn(Editor& editor, int argument);
+void ZoomOut(Editor& editor, int argument);
+void ZoomAll(Editor& editor, int argument);
+void ZoomHalf(Editor& editor, int argument);
+void Screen(Editor& editor, int argument);
+void Envelope(Editor& editor, int argument);
+void EnvelopeBoth(Editor& editor, int argument);
+
+// Mix menu (mix_commands.cpp).
+void BackNotBuilt(Editor& editor, int argument);
+void ZeroNotBuilt(Editor& editor, int argument);
+void EchoNotBuilt(Editor& editor, int argument);
+void Two2oneNotBuilt(Editor& editor, int argument);
+void One2twoNotBuilt(Editor& editor, int argument);
+void SwapNotBuilt(Editor& editor, int argument);
+void AddSpaceNotBuilt(Editor& editor, int argument);
+void ResampleNotBuilt(Editor& editor, int argument);
+
+// Setup menu (setup_commands.cpp).
+void VolumeNotBuilt(Editor& editor, int argument);
+void MaxVolumeNotBuilt(Editor& editor, int argument);
+void Type(Editor& editor, int argument);
+void HertzNotBuilt(Editor& editor, int argument);
+void EnvelopeFixNotBuilt(Editor& editor, int argument);
+void Both(Editor& editor, int argument);
+void OutputNotBuilt(Editor& editor, int argument);
+
+// Buffer menu (buffer_commands.cpp).
+void CutNotBuilt(Editor& editor, int argument);
+void CopyNotBuilt(Editor& editor, int argument);
+void PasteNotBuilt(Editor& editor, int argument);
+void OverNotBuilt(Editor& editor, int argument);
+void DeleteNotBuilt(Editor& editor, int argument);
+void ClearNotBuilt(Editor& editor, int argument);
+
+// Digitize menu (digitize_commands.cpp).
+void Record(Editor& editor, int argument);
+
+// Loop menu (loop_commands.cpp).
+void LoopOnOffNotBuilt(Editor& editor, int argument);
+void MarkBeginNotBuilt(Editor& editor, int argument);
+void MarkEndNotBuilt(Editor& editor, int argument);
+void SeekForwardNotBuilt(Editor& editor, int argument);
+void SeekBackwardNotBuilt(Editor& editor, int argument);
+
+}  // namespace commands
+}  // namespace tov
