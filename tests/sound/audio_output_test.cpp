@@ -73,7 +73,11 @@ TEST_P(HeadlessToneTest, WavHasTheSamplesPitchAndDuration) {
     headless->ProgramEnding(machine, 0);
   }
   auto wav = host::ReadWavAsMono16(path.string(), 44100, error);
-  if (std::getenv("TOV_KEEP_WAV") != nullptr) std::filesystem::copy_file(path, "/tmp/x/" + std::string(c.name) + ".wav");
+  // TOV_KEEP_WAV=DIR keeps a copy of each case's WAV there, named after the case.
+  if (const char* keep = std::getenv("TOV_KEEP_WAV"); keep != nullptr && *keep != '\0') {
+    std::filesystem::copy_file(path, std::filesystem::path(keep) / (std::string(c.name) + ".wav"),
+                               std::filesystem::copy_options::overwrite_existing);
+  }
   std::filesystem::remove(path);
   ASSERT_TRUE(wav) << error;
   const auto region = ActiveRegion(*wav);
