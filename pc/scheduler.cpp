@@ -32,8 +32,7 @@ void Scheduler::RecomputeNext() {
   }
 }
 
-bool Scheduler::FireNextDue(std::uint64_t target) {
-  if (next_ > target) return false;
+bool Scheduler::FireEarliest() {
   // Earliest due event; ties go to the source registered first.
   Event* due = nullptr;
   for (Event& e : events_) {

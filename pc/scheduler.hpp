@@ -36,7 +36,7 @@ class Scheduler {
   // The same in steps, for callers on a hot path: fires the earliest event
   // due at or before `target` and answers true, or answers false when none
   // is due. MoveTo then sets the clock to `target` (never backwards).
-  bool FireNextDue(std::uint64_t target);
+  bool FireNextDue(std::uint64_t target) { return next_ <= target && FireEarliest(); }
   void MoveTo(std::uint64_t target) {
     if (target > now_) now_ = target;
   }
@@ -47,6 +47,7 @@ class Scheduler {
     std::function<void()> fire;
   };
   void RecomputeNext();
+  bool FireEarliest();
 
   std::vector<Event> events_;
   std::uint64_t now_ = 0;
