@@ -89,7 +89,10 @@ std::unique_ptr<AudioFilter> MakePassThroughFilter() { return std::make_unique<P
 
 void LevelChannel::Set(std::uint64_t when_ticks, float level) {
   IntegrateTo(when_ticks);
-  if (level != level_) quiet_renders_ = 0;
+  if (level != level_) {
+    quiet_renders_ = 0;
+    settled_ = false;
+  }
   level_ = level;
 }
 
@@ -98,47 +101,62 @@ void LevelChannel::IntegrateTo(std::uint64_t when_ticks) {
   // Time in units of 1 / (kTimerClockHz * rate) s: part k covers
   // [k * kTimerClockHz, (k + 1) * kTimerClockHz).
   constexpr auto kSampleUnits = static_cast<std::int64_t>(kTimerClockHz);
-  const std::uint64_t rate = std::uint64_t{kAudioRateHz} * static_cast<std::uint64_t>(oversampling_);
-  const auto u0 = static_cast<std::int64_t>(since_ticks_ * rate);
-  const auto u1 = static_cast<std::int64_t>(when_ticks * rate);
+  const auto u0 = static_cast<std::int64_t>(since_ticks_ * part_rate_hz_);
+  const auto u1 = static_cast<std::int64_t>(when_ticks * part_rate_hz_);
   since_ticks_ = when_ticks;
-  const std::int64_t k0 = u0 / kSampleUnits;
+  const std::int64_t k0 = since_part_;
   const std::int64_t k1 = u1 / kSampleUnits;
+  since_part_ = k1;
   const auto needed = static_cast<std::size_t>(k1 - first_index_ + 1);
   // Grown with some room, so that a change of level rarely reallocates; the
   // room stays zero until the level is integrated into it.
   if (area_.size() < needed) area_.resize(needed + 256, 0.0);
   if (level_ == 0.0F) return;
+  filled_ = std::max(filled_, needed);
   const double level = level_;
-  auto at = [&](std::int64_t k) -> double& { return area_[static_cast<std::size_t>(k - first_index_)]; };
+  double* const area = area_.data() - first_index_;  // area[k] is part k
   if (k0 == k1) {
-    at(k0) += level * static_cast<double>(u1 - u0);
+    area[k0] += level * static_cast<double>(u1 - u0);
     return;
   }
-  at(k0) += level * static_cast<double>((k0 + 1) * kSampleUnits - u0);
-  for (std::int64_t k = k0 + 1; k < k1; ++k) at(k) += level * static_cast<double>(kSampleUnits);
-  at(k1) += level * static_cast<double>(u1 - k1 * kSampleUnits);
+  area[k0] += level * static_cast<double>((k0 + 1) * kSampleUnits - u0);
+  // Whole parts under one level: each holds exactly level x kSampleUnits.
+  const double whole = level * static_cast<double>(kSampleUnits);
+  for (std::int64_t k = k0 + 1; k < k1; ++k) area[k] += whole;
+  area[k1] += level * static_cast<double>(u1 - k1 * kSampleUnits);
 }
 
-void LevelChannel::TakeSamples(std::int64_t end_index, std::span<float> out) {
+bool LevelChannel::TakeSamples(std::int64_t end_index, std::span<float> out) {
   const std::int64_t end_part = end_index * oversampling_;
   const auto parts = static_cast<std::size_t>(end_part - first_index_);
   const auto step = static_cast<std::size_t>(oversampling_);
   const std::size_t count = parts / step;
-  if (quiet_renders_ >= 2) {
+  const bool held = quiet_renders_ >= 2;
+  if (held) {
     // Held since before the previous render: the block is the level itself.
-    std::fill_n(out.begin(), count, level_);
-    filter_->Settle(level_);
+    if (!settled_) filter_->Settle(level_);
+    settled_ = true;
   } else {
     constexpr double kPartUnits = static_cast<double>(kTimerClockHz);
     parts_.resize(parts);
     for (std::size_t i = 0; i < parts; ++i) parts_[i] = static_cast<float>(area_[i] / kPartUnits);
     filter_->Process(parts_);
+    settled_ = false;
     for (std::size_t i = 0; i < count; ++i) out[i] = parts_[i * step];
   }
-  area_.erase(area_.begin(), area_.begin() + static_cast<std::ptrdiff_t>(parts));
+  DropAreas(parts);
   first_index_ = end_part;
   ++quiet_renders_;
+  return held;
+}
+
+void LevelChannel::DropAreas(std::size_t parts) {
+  const std::size_t kept = filled_ > parts ? filled_ - parts : 0;
+  if (kept > 0) std::copy(area_.begin() + static_cast<std::ptrdiff_t>(parts),
+                          area_.begin() + static_cast<std::ptrdiff_t>(filled_), area_.begin());
+  std::fill(area_.begin() + static_cast<std::ptrdiff_t>(kept), area_.begin() + static_cast<std::ptrdiff_t>(filled_),
+            0.0);
+  filled_ = kept;
 }
 
 LevelChannel& AudioMixer::AddChannel(std::unique_ptr<AudioFilter> filter, LevelSource* source, int oversampling) {
@@ -158,8 +176,13 @@ void AudioMixer::Render(std::uint64_t now_ticks, std::vector<std::int16_t>& out)
   for (Entry& e : channels_) {
     if (e.source != nullptr) e.source->RenderTo(now_ticks);
     e.channel->IntegrateTo(now_ticks);
-    e.channel->TakeSamples(end_index, scratch_);
-    for (std::size_t i = 0; i < count; ++i) mix_[i] += scratch_[i];
+    if (!e.channel->TakeSamples(end_index, scratch_)) {
+      for (std::size_t i = 0; i < count; ++i) mix_[i] += scratch_[i];
+    } else if (const float level = e.channel->level(); level != 0.0F) {
+      // A held level. (Adding a held 0.0 would change no sum: the mix is
+      // never -0.0, so the channel is left out.)
+      for (std::size_t i = 0; i < count; ++i) mix_[i] += level;
+    }
   }
   next_index_ = end_index;
   out.resize(count);
