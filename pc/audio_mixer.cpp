@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 #include "scheduler.hpp"
 
@@ -53,18 +54,25 @@ class ButterworthLowPass final : public AudioFilter {
       sections_[k] = Biquad::LowPass(cutoff_hz, 1.0 / (2.0 * std::cos(theta)), rate_hz);
     }
   }
-  void Process(std::span<float> samples) override {
-    for (float& s : samples) {
-      double x = s;
-      for (Biquad& b : sections_) x = b.Step(x);
-      s = static_cast<float>(x);
-    }
-  }
+  void Process(std::span<float> samples) override { ProcessSections(samples, std::make_index_sequence<N>{}); }
   void Settle(float level) override {
     for (Biquad& b : sections_) b.Settle(level);
   }
 
  private:
+  // The sections written out one after another on a local copy, so that the
+  // compiler keeps their state in registers (the samples cannot alias it).
+  template <std::size_t... K>
+  void ProcessSections(std::span<float> samples, std::index_sequence<K...>) {
+    std::array<Biquad, N> sections = sections_;
+    for (float& s : samples) {
+      double x = s;
+      ((x = std::get<K>(sections).Step(x)), ...);
+      s = static_cast<float>(x);
+    }
+    sections_ = sections;
+  }
+
   std::array<Biquad, N> sections_;
 };
 
