@@ -26,7 +26,7 @@ namespace host {
 
 class SdlAudio {
  public:
-  static constexpr int kMaxQueuedMs = 50;
+  static constexpr int kMaxQueuedMs = 25;
 
   // `program_name` prefixes the messages on standard error.
   explicit SdlAudio(std::string program_name);

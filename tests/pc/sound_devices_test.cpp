@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -248,6 +249,9 @@ struct SquareCase {
   std::uint16_t count;
   const char* pattern;  // output from the gate's opening, one letter a clock (H high, L low)
 };
+
+// Shown by name (in the test list too), not as the bytes of the struct.
+void PrintTo(const SquareCase& c, std::ostream* os) { *os << c.name; }
 
 class TimerSquareWave : public TimerChip, public ::testing::WithParamInterface<SquareCase> {};
 

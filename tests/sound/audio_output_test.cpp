@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <numbers>
+#include <ostream>
 
 #include "editor/sound/playback.hpp"
 #include "host/headless/headless_host.hpp"
@@ -45,6 +46,9 @@ struct ToneCase {
   std::uint16_t port;
   std::uint16_t rate;
 };
+
+// Shown by name (in the test list too), not as the bytes of the struct.
+void PrintTo(const ToneCase& c, std::ostream* os) { *os << c.name; }
 
 class HeadlessToneTest : public ::testing::TestWithParam<ToneCase> {};
 
