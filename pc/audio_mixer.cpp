@@ -54,7 +54,15 @@ class ButterworthLowPass final : public AudioFilter {
       sections_[k] = Biquad::LowPass(cutoff_hz, 1.0 / (2.0 * std::cos(theta)), rate_hz);
     }
   }
-  void Process(std::span<float> samples) override { ProcessSections(samples, std::make_index_sequence<N>{}); }
+  void Process(std::span<float> samples) override {
+    if constexpr (N == 4) {
+      if (samples.size() >= 4) {
+        ProcessInPairs(samples);
+        return;
+      }
+    }
+    ProcessSections(samples, std::make_index_sequence<N>{});
+  }
   void Settle(float level) override {
     for (Biquad& b : sections_) b.Settle(level);
   }
@@ -71,6 +79,65 @@ class ButterworthLowPass final : public AudioFilter {
       s = static_cast<float>(x);
     }
     sections_ = sections;
+  }
+
+  // Two lanes of doubles: each lane does exactly the arithmetic of
+  // Biquad::Step for its own section.
+  using Pair = double __attribute__((vector_size(16)));
+
+  // Four sections as two pairs in a pipeline: at step t the first pair runs
+  // section 0 on sample t and section 1 on sample t - 1, the second pair
+  // sections 2 and 3 on samples t - 2 and t - 3. Every section still sees
+  // its samples in order, so the result is that of ProcessSections; the
+  // first samples enter and the last leave the pipeline section by section.
+  void ProcessInPairs(std::span<float> samples) {
+    static_assert(N == 4);
+    const std::size_t n = samples.size();
+    Biquad& s0 = sections_[0];
+    Biquad& s1 = sections_[1];
+    Biquad& s2 = sections_[2];
+    Biquad& s3 = sections_[3];
+    // Filling the pipeline: y0, y1 and y2 are the outputs of sections 0..2.
+    double y0 = 0, y1 = 0, y2 = 0;
+    const double y0_0 = s0.Step(samples[0]);
+    const double y0_1 = s0.Step(samples[1]);
+    y0 = s0.Step(samples[2]);               // y0[2]
+    const double y1_0 = s1.Step(y0_0);
+    y1 = s1.Step(y0_1);                     // y1[1]
+    y2 = s2.Step(y1_0);                     // y2[0]
+
+    const Pair b0a{s0.b0, s1.b0}, b1a{s0.b1, s1.b1}, b2a{s0.b2, s1.b2}, a1a{s0.a1, s1.a1}, a2a{s0.a2, s1.a2};
+    const Pair b0b{s2.b0, s3.b0}, b1b{s2.b1, s3.b1}, b2b{s2.b2, s3.b2}, a1b{s2.a1, s3.a1}, a2b{s2.a2, s3.a2};
+    Pair z1a{s0.z1, s1.z1}, z2a{s0.z2, s1.z2}, z1b{s2.z1, s3.z1}, z2b{s2.z2, s3.z2};
+    Pair xa{0, y0}, xb{y1, y2};
+    for (std::size_t t = 3; t < n; ++t) {
+      xa[0] = samples[t];
+      const Pair ya = b0a * xa + z1a;
+      z1a = b1a * xa - a1a * ya + z2a;
+      z2a = b2a * xa - a2a * ya;
+      const Pair yb = b0b * xb + z1b;
+      z1b = b1b * xb - a1b * yb + z2b;
+      z2b = b2b * xb - a2b * yb;
+      samples[t - 3] = static_cast<float>(yb[1]);
+      // ya holds y0[t] and y1[t - 1]; yb holds y2[t - 2].
+      xa[1] = ya[0];
+      xb = Pair{ya[1], yb[0]};
+    }
+    s0.z1 = z1a[0];
+    s1.z1 = z1a[1];
+    s0.z2 = z2a[0];
+    s1.z2 = z2a[1];
+    s2.z1 = z1b[0];
+    s3.z1 = z1b[1];
+    s2.z2 = z2b[0];
+    s3.z2 = z2b[1];
+    // Emptying it: y0[n - 1], y1[n - 2] and y2[n - 3] wait for their next sections.
+    const double y1_last = s1.Step(xa[1]);
+    const double y2_before = s2.Step(xb[0]);
+    const double y2_last = s2.Step(y1_last);
+    samples[n - 3] = static_cast<float>(s3.Step(xb[1]));
+    samples[n - 2] = static_cast<float>(s3.Step(y2_before));
+    samples[n - 1] = static_cast<float>(s3.Step(y2_last));
   }
 
   std::array<Biquad, N> sections_;
