@@ -4,9 +4,8 @@
 
 namespace pc {
 
-Memory::Memory() : ram_(std::make_unique<std::array<std::uint8_t, kAddressSpaceBytes>>()) {
-  ram_->fill(0);
-}
+// make_unique value-initialises: the RAM starts zeroed.
+Memory::Memory() : ram_(std::make_unique<std::array<std::uint8_t, kAddressSpaceBytes>>()) {}
 
 std::uint8_t Memory::ReadGraphics(std::uint32_t linear) { return graphics_->ReadByte(linear - kGraphicsWindowStart); }
 
