@@ -123,7 +123,11 @@ void Pc::SetVector(std::uint8_t vector, FarPtr address) {
 }
 
 const Pc::Handler* Pc::HandlerAt(std::uint8_t vector) {
-  const std::uint32_t linear = LinearAddress(GetVector(vector));
+  // The vector table lies in plain RAM (0000:0000..0000:03FF).
+  const std::span<const std::uint8_t, 4> entry = memory_.AllRam().subspan(std::size_t{vector} * 4).first<4>();
+  const FarPtr address{static_cast<std::uint16_t>(entry[2] | (entry[3] << 8)),
+                       static_cast<std::uint16_t>(entry[0] | (entry[1] << 8))};
+  const std::uint32_t linear = LinearAddress(address);
   VectorLookup& lookup = vector_lookups_[vector];
   if (lookup.linear != linear) {
     const auto it = handlers_.find(linear);
