@@ -49,7 +49,7 @@ class WithProgramStart final : public pc::HostLink {
 std::string OwnExecutable() {
   std::error_code ec;
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return ec ? std::string() : pc::Utf8ToCp437(self.string());
+  return ec ? std::string() : self.string();
 }
 
 int RunOn(pc::HostLink& link, const pc::PcOptions& options, const std::vector<std::string>& args,

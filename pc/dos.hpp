@@ -106,7 +106,8 @@ class Dos {
   // DOS name does. A trailing "\" or "/" is allowed.
   DosResult ChangeDirectory(std::string_view name);
   // AH=47h (and the drive): the current directory as a full Linux path, in
-  // code page 437 (for example "/home/me/sounds").
+  // code page 437 (for example "/home/me/sounds"); characters that code page
+  // 437 lacks read "?", and such a path cannot be made current again.
   std::string CurrentDirectory() const;
 
   // AX=4B00h: runs another program and waits for its end (program_start.hpp).
@@ -116,8 +117,10 @@ class Dos {
   // the DOS error.
   DosResult Execute(const ChildProgram& program);
 
-  // The program's own file as DOS gives it (a full path), set by whoever
-  // starts the program; empty when not known.
+  // The program's own file as DOS gives it, a full path (here the Linux path
+  // of the running executable, as Linux spells it, so that it can be opened
+  // and the files beside it found), set by whoever starts the program; empty
+  // when not known.
   const std::string& ProgramPath() const { return program_path_; }
   void SetProgramPath(std::string path) { program_path_ = std::move(path); }
 

@@ -39,10 +39,12 @@ DosResult Dos::FindFirst(std::string_view pattern, std::uint8_t attributes, Dire
   pc_.Elapse(kDosCallTicks);
   search = DirectorySearch{};
   const auto [directory_part, name_part] = SplitPattern(pattern);
-  std::filesystem::path directory = directory_part.empty() ? std::filesystem::path(".") : ResolveDosName(directory_part);
+  // "C:" alone (a drive without a mapping) resolves to nothing: the current directory.
+  std::filesystem::path directory = directory_part.empty() ? std::filesystem::path() : ResolveDosName(directory_part);
   std::error_code ec;
-  if (!std::filesystem::is_directory(directory, ec)) return Fail(kPathNotFound);
-  if (directory_part.empty()) directory.clear();  // entries keep the bare names
+  if (!std::filesystem::is_directory(directory.empty() ? std::filesystem::path(".") : directory, ec)) {
+    return Fail(kPathNotFound);
+  }
   // A label search alone finds nothing: this disk has no volume label.
   if (attributes == kAttrVolumeLabel) return Fail(kNoMoreFiles);
   // Linux names are UTF-8: the pattern is compared in that form.

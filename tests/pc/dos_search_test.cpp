@@ -83,6 +83,7 @@ TEST_F(DosSearchTest, PatternMatchesWholeLinuxNamesWithoutRegardToCase) {
                                       "LONG_N~1.SND=long_name_here.snd", "X_TOUC~1.SND=x;touch PWNED.snd"}));
   EXPECT_EQ(Names("Drum.Snd", 0), (std::vector<std::string>{"DRUM.SND=drum.snd"}));
   EXPECT_EQ(Names("?ELL.*", 0), (std::vector<std::string>{"BELL.SND=BELL.SND"}));
+  EXPECT_EQ(Names("C:B*.SND", 0), (std::vector<std::string>{"BELL.SND=BELL.SND"}));  // a drive alone: here
   EXPECT_EQ(Names("*.*", 0).size(), 7u);  // every file but the hidden one
 }
 
