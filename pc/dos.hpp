@@ -105,9 +105,9 @@ class Dos {
   // directory, so that started programs inherit it); names resolve as every
   // DOS name does. A trailing "\" or "/" is allowed.
   DosResult ChangeDirectory(std::string_view name);
-  // AH=47h (and the drive): the current directory as a full Linux path, in
-  // code page 437 (for example "/home/me/sounds"); characters that code page
-  // 437 lacks read "?", and such a path cannot be made current again.
+  // AH=47h (and the drive): the current directory as a full Linux path, as
+  // a DOS name (dos_names.hpp: code page 437, characters it lacks escaped),
+  // for example "/home/me/sounds"; ChangeDirectory takes it back as it is.
   std::string CurrentDirectory() const;
 
   // AX=4B00h: runs another program and waits for its end (program_start.hpp).

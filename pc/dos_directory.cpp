@@ -48,8 +48,7 @@ DosResult Dos::FindFirst(std::string_view pattern, std::uint8_t attributes, Dire
   // A label search alone finds nothing: this disk has no volume label.
   if (attributes == kAttrVolumeLabel) return Fail(kNoMoreFiles);
   // Linux names are UTF-8: the pattern is compared in that form.
-  const std::string pattern_utf8 =
-      Cp437ToUtf8({reinterpret_cast<const std::uint8_t*>(name_part.data()), name_part.size()});
+  const std::string pattern_utf8 = Utf8FromDosName(name_part);
   search.entries_ = ListMatchingEntries(directory, pattern_utf8, attributes);
   if (search.entries_.empty()) return Fail(kNoMoreFiles);
   search.current_ = 0;
@@ -105,7 +104,7 @@ DosResult Dos::ChangeDirectory(std::string_view name) {
 std::string Dos::CurrentDirectory() const {
   std::error_code ec;
   const std::filesystem::path here = std::filesystem::current_path(ec);
-  return ec ? std::string() : Utf8ToCp437(here.string());
+  return ec ? std::string() : DosNameFromUtf8(here.string());
 }
 
 DosResult Dos::Execute(const ChildProgram& program) {
