@@ -12,11 +12,13 @@
 #include <cctype>
 #include <array>
 #include <clocale>
+#include <cstdio>
 #include <csignal>
 #include <cstring>
 #include <thread>
 
 #include "host/child_program.hpp"
+#include "host/console.hpp"
 #include "host/keymap.hpp"
 #include "pc/cp437.hpp"
 #include "pc/pc.hpp"
@@ -210,20 +212,34 @@ std::unique_ptr<TerminalHost> TerminalHost::Open(std::string program_name, std::
     error = "standard input and output are not a terminal";
     return nullptr;
   }
-  std::unique_ptr<TerminalHost> host(new TerminalHost(std::move(program_name)));
   std::setlocale(LC_ALL, "");
+  // Only look the terminal up here: the screen is taken when the program
+  // first shows something (Start).
+  int setup_error = 0;
+  if (setupterm(nullptr, STDOUT_FILENO, &setup_error) != OK) {
+    const char* term = std::getenv("TERM");
+    error = "cannot use this terminal (TERM=" + std::string(term != nullptr ? term : "") + ")";
+    return nullptr;
+  }
+  del_curterm(cur_term);
+  std::unique_ptr<TerminalHost> host(new TerminalHost(std::move(program_name)));
   host->utf8_ = std::strcmp(::nl_langinfo(CODESET), "UTF-8") == 0;
+  return host;
+}
+
+bool TerminalHost::Start(std::string& error) {
   g_terminal_saved = ::tcgetattr(STDIN_FILENO, &g_saved_terminal) == 0;
   g_caught_signal = 0;
   InstallSignalHandlers();
   // newterm, not initscr: initscr ends the process when the terminal is unknown.
-  host->screen_ = newterm(nullptr, stdout, stdin);
-  if (host->screen_ == nullptr) {
+  screen_ = newterm(nullptr, stdout, stdin);
+  if (screen_ == nullptr) {
     RemoveSignalHandlers();
-    error = "cannot use this terminal (TERM=" + std::string(std::getenv("TERM") ? std::getenv("TERM") : "") + ")";
-    return nullptr;
+    error = "cannot use this terminal";
+    return false;
   }
-  host->active_ = true;
+  active_ = true;
+  started_ = true;
   g_leave_length = 0;
   for (const char* capability : {"sgr0", "cnorm", "rmcup"}) AppendCapability(capability);
   raw();
@@ -234,12 +250,27 @@ std::unique_ptr<TerminalHost> TerminalHost::Open(std::string program_name, std::
   set_escdelay(25);
   if (has_colors()) {
     start_color();
-    host->colours_ = COLORS;
+    colours_ = COLORS;
   }
-  host->extended_keys_ = CursesExtendedKeys::FromTerminal();
+  extended_keys_ = CursesExtendedKeys::FromTerminal();
   curs_set(0);
   clear();
-  return host;
+  return true;
+}
+
+void TerminalHost::ShowScreen(pc::Pc& pc) {
+  if (active_ || started_) return;
+  std::string error;
+  if (!Start(error)) {
+    std::fprintf(stderr, "%s: %s\n", program_name_.c_str(), error.c_str());
+    throw pc::ProgramExit{kExitNoTerminal};
+  }
+  Draw(pc, true);
+}
+
+bool TerminalHost::ScreenUntouched(pc::Pc& pc) {
+  const pc::TextScreen::Cells cells = pc.video_bios().text_screen().Snapshot();
+  return std::all_of(cells.begin(), cells.end(), [](pc::TextCell c) { return c == pc::TextCell{}; });
 }
 
 TerminalHost::~TerminalHost() { Restore(); }
@@ -387,6 +418,11 @@ void TerminalHost::ShowCursor(pc::Pc& pc) {
 void TerminalHost::DrawIfDue(pc::Pc& pc, Clock::time_point now) {
   if (now < next_frame_) return;
   next_frame_ = now + kFrameInterval;
+  if (!active_) {
+    if (started_ || ScreenUntouched(pc)) return;
+    ShowScreen(pc);
+    return;
+  }
   if (size_notice_) return;
   const pc::CursorPosition at = pc.video_bios().GetCursorPosition();
   if (shown_ && *shown_ == pc.video_bios().text_screen().Snapshot() && at == shown_cursor_) {
@@ -412,6 +448,7 @@ void TerminalHost::Service(pc::Pc& pc) {
 
 void TerminalHost::Idle(pc::Pc& pc) {
   CheckSignals();
+  ShowScreen(pc);  // a program that waits for a key shows its screen
   DrawIfDue(pc, Clock::now());
   // Wait a little for a key (or a resize), then take what came.
   pollfd input{STDIN_FILENO, POLLIN, 0};
@@ -423,7 +460,12 @@ void TerminalHost::Idle(pc::Pc& pc) {
   pc.JumpTo(pacer_.TicksAt(pc.Now(), now));
 }
 
-bool TerminalHost::ConsoleOut(std::span<const std::uint8_t>) { return true; }
+bool TerminalHost::ConsoleOut(std::span<const std::uint8_t> cp437) {
+  // Before the screen is shown the text goes to the terminal as it is;
+  // afterwards it would only disturb the screen.
+  if (!started_) return WriteConsole(cp437);
+  return true;
+}
 
 void TerminalHost::RingBell() {
   const Clock::time_point now = Clock::now();
@@ -450,7 +492,7 @@ void TerminalHost::AudioOut(pc::Pc&, std::span<const std::int16_t> samples) {
 void TerminalHost::BeforeVideoModeSet(pc::Pc&, std::uint8_t) {}
 
 void TerminalHost::ProgramEnding(pc::Pc& pc, int) {
-  Draw(pc, false);
+  if (active_) Draw(pc, false);
   Restore();
 }
 

@@ -28,9 +28,10 @@
 //   restored) and the crash signals SIGSEGV, SIGBUS, SIGFPE, SIGILL and
 //   SIGABRT (the terminal modes are put back from the handler, then the
 //   signal takes its course).
-// * Console output (DOS write to standard output) has no place on the
-//   screen: it is dropped while the screen is shown (text programs write to
-//   the screen).
+// * Console output (DOS write to standard output) goes to the terminal as
+//   text until the program shows its screen (its first write to the text
+//   screen or its first wait for a key); after that it has no place on the
+//   screen and is dropped.
 // * The speaker and beeps ring the terminal bell.
 //
 // Curses keeps its state in the process: there is at most one terminal host
@@ -81,14 +82,20 @@ struct TerminalLook {
 // `colours`: how many colours the terminal has (0 for none).
 TerminalLook LookOfAttribute(std::uint8_t attribute, pc::DisplayAdapter adapter, int colours);
 
+// Exit code when the terminal cannot be used after all.
+inline constexpr int kExitNoTerminal = 8;
+
 class TerminalHost final : public pc::HostLink {
  public:
   using Clock = std::chrono::steady_clock;
   static constexpr Clock::duration kPollInterval = std::chrono::milliseconds(10);
   static constexpr Clock::duration kFrameInterval = std::chrono::milliseconds(20);
 
-  // Starts curses on standard input and output; nothing (with `error` set)
-  // when they are not a terminal or curses cannot use it.
+  // Checks that standard input and output are a terminal that curses knows;
+  // nothing (with `error` set) when they are not. The screen is taken only
+  // when the program first writes to its text screen or waits for a key, so
+  // a program that only prints a message and ends (as the shell does when it
+  // cannot find the editor) prints it on the terminal as it is.
   static std::unique_ptr<TerminalHost> Open(std::string program_name, std::string& error);
   ~TerminalHost() override;
   TerminalHost(const TerminalHost&) = delete;
@@ -113,6 +120,9 @@ class TerminalHost final : public pc::HostLink {
 
  private:
   explicit TerminalHost(std::string program_name);
+  bool Start(std::string& error);
+  void ShowScreen(pc::Pc& pc);
+  static bool ScreenUntouched(pc::Pc& pc);
   void CheckSignals();
   void PollKeys(pc::Pc& pc);
   void Press(pc::Pc& pc, const pc::KeyStroke& stroke);
@@ -127,7 +137,8 @@ class TerminalHost final : public pc::HostLink {
 
   std::string program_name_;
   SCREEN* screen_ = nullptr;  // curses' screen, from newterm
-  bool active_ = false;
+  bool active_ = false;   // curses has the terminal
+  bool started_ = false;  // the screen has been shown (and stays taken until the end)
   bool utf8_ = true;
   int colours_ = 0;
   CursesExtendedKeys extended_keys_;

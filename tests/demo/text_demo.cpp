@@ -6,7 +6,9 @@
 //   Q    ends with exit code 3
 //   R    runs the program named by TEXT_DEMO_CHILD (no arguments, output kept)
 //        and shows its exit code
-// Its variables start with TEXT_DEMO_ (TEXT_DEMO_HOST, TEXT_DEMO_KEYS, ...).
+// "text_demo --console" only prints a line through DOS and ends, without
+// touching the screen. Its variables start with TEXT_DEMO_ (TEXT_DEMO_HOST,
+// TEXT_DEMO_KEYS, ...).
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -77,7 +79,11 @@ void ShowState(pc::Pc& pc, std::uint16_t last_key, const std::string& note) {
   pc.video_bios().SetCursorPosition({static_cast<std::uint8_t>(9), static_cast<std::uint8_t>(4)});
 }
 
-void RunDemo(pc::Pc& pc, const std::vector<std::string>&) {
+void RunDemo(pc::Pc& pc, const std::vector<std::string>& args) {
+  if (!args.empty() && args[0] == "--console") {
+    pc.dos().PrintDollarString("\r\nA line on the console, \x81" "ber no screen.\r\n$");
+    return;
+  }
   DrawFrame(pc);
   std::uint16_t last_key = 0;
   std::string note;

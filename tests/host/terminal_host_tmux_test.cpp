@@ -77,6 +77,14 @@ TEST_F(TerminalTmuxTest, DrawsTheScreenTakesKeysSurvivesResizesAndRestoresTheTer
   EXPECT_EQ(tmux.Query("#{alternate_on},#{cursor_flag}"), "0,1");
 }
 
+TEST_F(TerminalTmuxTest, AProgramThatShowsNoScreenPrintsOnTheTerminal) {
+  TmuxSession tmux({TOV_TEXT_DEMO, "--console"}, env_, dir_);
+  EXPECT_EQ(tmux.WaitForExit(), 0);
+  EXPECT_NE(tmux.Capture().find("A line on the console, über no screen."), std::string::npos) << tmux.Capture();
+  EXPECT_EQ(tmux.Query("#{alternate_on}"), "0");
+  EXPECT_EQ(tmux.ModesAfter(), tmux.ModesBefore());
+}
+
 TEST_F(TerminalTmuxTest, AStartedProgramGetsTheTerminalAndTheScreenComesBack) {
   const fs::path child = dir_ / "child.sh";
   std::ofstream(child) << "#!/bin/sh\necho 'child has the terminal'\nread line\nexit 4\n";
