@@ -44,7 +44,9 @@ void RecordLowerSample(Editor& editor, std::uint32_t room_bytes, std::uint16_t r
   lower.flags = 0;
   ResetWindowView(editor.state().view[1], lower);
   heap.PlaceEmptyClipBuffer();
-  for (InfoField field : {InfoField::FreeMemory, InfoField::BufferBytes, InfoField::BufferTime}) {
+  // The zoom field too: with the lower window active it shows the lower
+  // window's zoom, which the recording has just changed.
+  for (InfoField field : {InfoField::FreeMemory, InfoField::BufferBytes, InfoField::BufferTime, InfoField::Zoom}) {
     editor.Refresh(field);
   }
   if (editor.state().marks_shown) {
