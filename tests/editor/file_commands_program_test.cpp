@@ -81,6 +81,16 @@ TEST_F(FileCommandsProgram, SavedQmvLoadsBackToTheIdenticalSlotInANewRun) {
   }
 }
 
+TEST_F(FileCommandsProgram, SaveOffersTheFileNameWhenTheSlotNameCannotSpellIt) {
+  // "日本.snd": two characters that code page 437 lacks, so the slot is
+  // named "■■.SND"; Save offers the name the file was loaded from.
+  const std::string name = "\xE6\x97\xA5\xE6\x9C\xAC.snd";
+  const std::string path = dir_.Write(name, Ramp(40, 3));
+  const std::string json = Run({name}, "F S Enter Y Esc F E");
+  EXPECT_EQ(testing_support::JsonValues(json, "name")[0], "\"\u25A0\u25A0.SND      \"");
+  EXPECT_EQ(ReadFileBytes(path), std::string("QMV\xF8\x2A\0\0", 7) + Ramp(40, 3));
+}
+
 // ---- Load -------------------------------------------------------------------
 
 // The default directory patched into a copy of tov, as the settings patcher

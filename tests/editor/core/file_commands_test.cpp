@@ -8,8 +8,6 @@
 #include <vector>
 
 #include "editor/core/prompt_answer.hpp"
-#include "editor/files/loader.hpp"
-#include "pc/dos_names.hpp"
 #include "editor_fixture.hpp"
 #include "tests/support/run_program.hpp"
 
@@ -154,19 +152,6 @@ TEST_F(FileCommands, FailedSaveShowsWhyAndLeavesTheFile) {
   EXPECT_EQ(ReadFileBytes(path), old_bytes);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
   EXPECT_EQ(heap.slot(0).name, "UPPER.SND   ");
-}
-
-TEST_F(FileCommands, SaveOffersTheFileNameWhenTheSlotNameCannotSpellIt) {
-  // "日本.snd": two characters code page 437 lacks.
-  const std::string utf8_name = "\xE6\x97\xA5\xE6\x9C\xAC.snd";
-  const std::string path = dir.Write(utf8_name, Bytes(40, '\x44'));
-  // The lower slot as the loader leaves it for that file.
-  heap.slot(1).name = tov::SlotNameOf(pc::DosNameFromUtf8(utf8_name));
-  heap.slot(1).file_name = pc::DosNameFromUtf8(utf8_name);
-  ASSERT_EQ(heap.slot(1).name, "\xFE\xFE.SND      ");
-  Run("Space F S Enter Y Esc F E");
-  EXPECT_EQ(ReadFileBytes(path).substr(0, 3), "QMV");
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
 
 }  // namespace
