@@ -173,12 +173,14 @@ TEST_F(FileCommandsProgram, RecordTakesRatesFrom4000To12000) {
   dir_.Write("B", Ramp(500, 1));
   struct Case {
     const char* rate;
+    const char* go_on;      // the answer to "Press Y to digitize to lower!"
     double actual_rate_hz;  // 0: nothing is recorded
   };
-  for (const Case& c : {Case{"3999", 0}, Case{"4000", 4000}, Case{"12000", 1e6 / 83}, Case{"12001", 0}}) {
-    SCOPED_TRACE(c.rate);
-    const std::string json =
-        Run({"A", "B", "/S"}, "D R " + Repeat("Bksp", 5) + "\"" + c.rate + "\" Enter Y wait:300 Space Esc F E");
+  for (const Case& c : {Case{"3999", "Y", 0}, Case{"4000", "Y", 4000}, Case{"12000", "Y", 1e6 / 83},
+                        Case{"12001", "Y", 0}, Case{"10000", "N", 0}, Case{"10000", "Esc", 0}}) {
+    SCOPED_TRACE(std::string(c.rate) + " " + c.go_on);
+    const std::string json = Run({"A", "B", "/S"}, "D R " + Repeat("Bksp", 5) + "\"" + c.rate + "\" Enter " + c.go_on +
+                                                       " wait:300 Space Esc F E");
     EXPECT_EQ(JsonNumber(json, "activeWindow"), 1);
     if (c.actual_rate_hz == 0) {
       EXPECT_EQ(SlotFields(json, 1), (std::vector<std::int64_t>{500, 11000, 0, 0, 1}));
