@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -23,9 +24,10 @@ class ShellFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     start_ = std::filesystem::current_path();
+    // Short, so that paths shown on the screen fit in a row.
+    const std::string test_name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
     dir_ = std::filesystem::temp_directory_path() /
-           ("vantov_test_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+           ("vt" + std::to_string(::getpid()) + "_" + std::to_string(std::hash<std::string>()(test_name) % 100000));
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
     std::filesystem::current_path(dir_);
