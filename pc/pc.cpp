@@ -8,12 +8,12 @@ constexpr std::uint16_t kHandlerSegment = 0xC800;
 constexpr std::uint32_t kBiosTickCount = 0x46C;
 }  // namespace
 
-Pc::Pc(HostLink& host)
+Pc::Pc(HostLink& host, const PcOptions& options)
     : host_(host),
       keyboard_controller_(*this),
       bios_keyboard_(*this),
-      dos_(*this),
-      video_bios_(*this),
+      dos_(*this, options.clock_start ? *options.clock_start : LocalTimeNow()),
+      video_bios_(*this, options.adapter),
       pit_(scheduler_, pic_, mixer_),
       dma_(memory_),
       audio_input_(*this, host),

@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "audio_input.hpp"
@@ -28,6 +29,7 @@
 #include "port_bus.hpp"
 #include "scheduler.hpp"
 #include "sound_blaster.hpp"
+#include "text_screen.hpp"
 #include "timer.hpp"
 #include "video.hpp"
 
@@ -40,9 +42,16 @@ inline constexpr std::uint64_t kDosCallTicks = 24;
 // How often the host is given a turn, in virtual time (about 1 ms).
 inline constexpr std::uint64_t kHostServiceTicks = kTimerClockHz / 1000;
 
+// What the machine is fitted with at power-on.
+struct PcOptions {
+  DisplayAdapter adapter = DisplayAdapter::kEgaColour;
+  // The DOS date and time at power-on; the Linux local time when not given.
+  std::optional<CalendarTime> clock_start;
+};
+
 class Pc {
  public:
-  explicit Pc(HostLink& host);
+  explicit Pc(HostLink& host, const PcOptions& options = {});
   ~Pc();
   Pc(const Pc&) = delete;
   Pc& operator=(const Pc&) = delete;

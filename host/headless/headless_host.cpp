@@ -4,32 +4,42 @@
 #include <cstdlib>
 
 #include "host/console.hpp"
-#include "host/screen_image.hpp"
+#include "host/screen_out.hpp"
 #include "pc/pc.hpp"
 
 namespace host {
 
 HeadlessOptions HeadlessHost::OptionsFromEnvironment(std::string program_name) {
+  return OptionsFromEnvironment(std::move(program_name), "TOV_", ScreenKind::kGraphics);
+}
+
+HeadlessOptions HeadlessHost::OptionsFromEnvironment(std::string program_name, std::string env_prefix,
+                                                     ScreenKind screen) {
   HeadlessOptions o;
-  if (const char* v = std::getenv("TOV_KEYS")) o.keys = v;
-  if (const char* v = std::getenv("TOV_SCREEN_OUT")) o.screen_out = v;
-  if (const char* v = std::getenv("TOV_AUDIO_OUT")) o.audio_out = v;
-  if (const char* v = std::getenv("TOV_AUDIO_IN")) o.audio_in = v;
+  auto read = [&env_prefix](const char* name, std::string& value) {
+    if (const char* v = std::getenv((env_prefix + name).c_str())) value = v;
+  };
+  read("KEYS", o.keys);
+  read("SCREEN_OUT", o.screen_out);
+  read("AUDIO_OUT", o.audio_out);
+  read("AUDIO_IN", o.audio_in);
   o.program_name = std::move(program_name);
+  o.env_prefix = std::move(env_prefix);
+  o.screen = screen;
   return o;
 }
 
 std::optional<HeadlessHost> HeadlessHost::Create(HeadlessOptions options, std::string& error) {
   KeyScript script = ParseKeyScript(options.keys);
   if (!script.error.empty()) {
-    error = "TOV_KEYS: " + script.error;
+    error = options.env_prefix + "KEYS: " + script.error;
     return std::nullopt;
   }
   HeadlessHost host(std::move(options), std::move(script));
   if (!host.options_.audio_in.empty()) {
     auto samples = ReadWavAsMono16(host.options_.audio_in, static_cast<int>(pc::kAudioRateHz), error);
     if (!samples) {
-      error = "TOV_AUDIO_IN: " + error;
+      error = host.options_.env_prefix + "AUDIO_IN: " + error;
       return std::nullopt;
     }
     host.audio_in_ = std::move(*samples);
@@ -37,7 +47,7 @@ std::optional<HeadlessHost> HeadlessHost::Create(HeadlessOptions options, std::s
   if (!host.options_.audio_out.empty()) {
     host.audio_out_ = WavWriter::Create(host.options_.audio_out, pc::kAudioRateHz, error);
     if (!host.audio_out_) {
-      error = "TOV_AUDIO_OUT: " + error;
+      error = host.options_.env_prefix + "AUDIO_OUT: " + error;
       return std::nullopt;
     }
   }
@@ -48,7 +58,7 @@ void HeadlessHost::AudioOut(pc::Pc&, std::span<const std::int16_t> samples) {
   std::string error;
   if (audio_out_ && !audio_out_->Append(samples, error)) {
     audio_out_.reset();
-    Fail("TOV_AUDIO_OUT: " + error, kExitAutomationError);
+    Fail(options_.env_prefix + "AUDIO_OUT: " + error, kExitAutomationError);
   }
 }
 
@@ -63,7 +73,7 @@ void HeadlessHost::Fail(const std::string& message, int exit_code) {
 
 void HeadlessHost::WriteScreen(pc::Pc& pc, const std::string& path) {
   std::string error;
-  if (!WritePng(path, CaptureScreen(pc), error)) Fail(error, kExitAutomationError);
+  if (!WriteScreenFile(pc, options_.screen, path, error)) Fail(error, kExitAutomationError);
 }
 
 // Every key pressed so far has reached the program: none is on its way from
@@ -119,12 +129,8 @@ bool HeadlessHost::ConsoleOut(std::span<const std::uint8_t> cp437) { return Writ
 void HeadlessHost::Beep(pc::Pc&) { ++beeps_; }
 
 void HeadlessHost::BeforeVideoModeSet(pc::Pc& pc, std::uint8_t new_mode) {
-  const bool graphics = new_mode == 0x10 || new_mode == 0x0F;
-  const bool leaving_graphics = in_graphics_ && !graphics;
-  // Set first: a screenshot that fails ends the program, and the end must
-  // not try (and report) the same screenshot again.
-  in_graphics_ = graphics;
-  if (leaving_graphics && !options_.screen_out.empty()) WriteScreen(pc, options_.screen_out);
+  std::string error;
+  if (!screen_out_.BeforeVideoModeSet(pc, new_mode, error)) Fail(error, kExitAutomationError);
 }
 
 void HeadlessHost::ProgramEnding(pc::Pc& pc, int) {
@@ -133,12 +139,10 @@ void HeadlessHost::ProgramEnding(pc::Pc& pc, int) {
     std::string error;
     const bool written = audio_out_->Finish(error);
     audio_out_.reset();
-    if (!written) Fail("TOV_AUDIO_OUT: " + error, kExitAutomationError);
+    if (!written) Fail(options_.env_prefix + "AUDIO_OUT: " + error, kExitAutomationError);
   }
-  if (in_graphics_ && !options_.screen_out.empty()) {
-    in_graphics_ = false;
-    WriteScreen(pc, options_.screen_out);
-  }
+  std::string error;
+  if (!screen_out_.AtProgramEnd(pc, error)) Fail(error, kExitAutomationError);
 }
 
 }  // namespace host

@@ -22,10 +22,6 @@ constexpr int kAspectWidth = 4;
 constexpr int kAspectHeight = 3;
 constexpr int kIdleWaitMilliseconds = 5;
 
-bool IsGraphicsMode(std::uint8_t mode) {
-  return mode == pc::VideoBios::kModeMono640x350 || mode == pc::VideoBios::kModeColour640x350;
-}
-
 RgbImage BlackScreen() {
   RgbImage image;
   image.width = kScreenWidth;
@@ -43,7 +39,8 @@ SdlOptions SdlHost::OptionsFromEnvironment(std::string program_name) {
   return o;
 }
 
-SdlHost::SdlHost(SdlOptions options) : options_(std::move(options)), shown_(BlackScreen()) {}
+SdlHost::SdlHost(SdlOptions options)
+    : options_(std::move(options)), shown_(BlackScreen()), screen_out_(ScreenKind::kGraphics, options_.screen_out) {}
 
 SdlHost::~SdlHost() { CloseWindow(); }
 
@@ -153,9 +150,8 @@ void SdlHost::RequestClose() {
   if (close_requested_) return;
   close_requested_ = true;
   close_deadline_ = Clock::now() + kCloseGrace;
-  if (options_.program_name != kEditorName) throw pc::ProgramExit{0};
-  for (const char* name : {"Esc", "F1"}) close_keys_.push_back(*StrokeForName(name));
-  close_keys_.push_back(*StrokeForCharacter('E'));
+  if (options_.close_keys.empty()) throw pc::ProgramExit{0};
+  close_keys_.assign(options_.close_keys.begin(), options_.close_keys.end());
 }
 
 void SdlHost::RunCloseSequence(pc::Pc& pc, Clock::time_point now) {
@@ -253,32 +249,25 @@ bool SdlHost::ConsoleOut(std::span<const std::uint8_t> cp437) { return WriteCons
 // The tone itself is the sound output's business; the host only counts.
 void SdlHost::Beep(pc::Pc&) { ++beeps_; }
 
-void SdlHost::WriteScreenOut() {
-  if (options_.screen_out.empty()) return;
+void SdlHost::WriteScreenOut(pc::Pc& pc, bool at_end, std::uint8_t new_mode) {
   std::string error;
-  if (!WritePng(options_.screen_out, shown_, error)) {
+  const bool written = at_end ? screen_out_.AtProgramEnd(pc, error) : screen_out_.BeforeVideoModeSet(pc, new_mode, error);
+  if (!written) {
     std::fprintf(stderr, "%s: %s\n", options_.program_name.c_str(), error.c_str());
     throw pc::ProgramExit{kExitNoDisplay};
   }
 }
 
 void SdlHost::BeforeVideoModeSet(pc::Pc& pc, std::uint8_t new_mode) {
-  const bool graphics = IsGraphicsMode(new_mode);
-  const bool leaving_graphics = in_graphics_ && !graphics;
-  in_graphics_ = graphics;  // a failed screenshot is reported once, not again at the end
-  if (leaving_graphics) {
-    Present(pc, true);  // the last picture, before the mode set clears it
-    WriteScreenOut();
-  }
+  const bool graphics = pc::VideoBios::IsGraphicsMode(new_mode);
+  if (screen_out_.in_graphics() && !graphics) Present(pc, true);  // the last picture, before the mode set clears it
+  WriteScreenOut(pc, false, new_mode);
   if (graphics && !window_) OpenWindow();
 }
 
 void SdlHost::ProgramEnding(pc::Pc& pc, int) {
-  if (in_graphics_) {
-    in_graphics_ = false;
-    Present(pc, true);
-    WriteScreenOut();
-  }
+  if (screen_out_.in_graphics()) Present(pc, true);
+  WriteScreenOut(pc, true, 0);
   CloseWindow();
 }
 
