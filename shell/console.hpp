@@ -47,6 +47,8 @@ class Console {
 
   // Keys as the CRT unit gives them: an extended key is 0, then its scan code.
   bool KeyPressed();
+  // Lets time pass while the program waits for a key in a loop of its own.
+  void Idle() { machine_.Idle(); }
   std::uint8_t ReadKey();
 
  private:

@@ -51,10 +51,13 @@ class Machine {
   virtual int CursorRow() = 0;
   virtual void SetCursorType(std::uint8_t start_line, std::uint8_t end_line) = 0;
 
-  // The BIOS keyboard: whether a key is waiting (lets time pass while the
-  // program polls), the next key as the BIOS word (scan code high, character
-  // low, 0 for an extended key), waiting for it, and the Insert state.
+  // The BIOS keyboard: whether a key is waiting (a look only), the next key
+  // as the BIOS word (scan code high, character low, 0 for an extended key),
+  // waiting for it, and the Insert state.
   virtual bool KeyWaiting() = 0;
+  // The program waits for a key in a loop of its own: time passes and the
+  // outside world gets its turn (the DOS idle call).
+  virtual void Idle() = 0;
   virtual std::uint16_t ReadKey() = 0;
   virtual bool InsertOn() = 0;
 

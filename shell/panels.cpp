@@ -165,6 +165,7 @@ void AboutScreen(Console& console) {
     // One step per two changes of the clock text (a tick or two of the DOS clock).
     std::string last = clock;
     for (int changes = 0; changes < 2 && !console.KeyPressed();) {
+      console.Idle();
       const std::string now = DateTimeText(console.machine().Now());
       if (now != last) {
         last = now;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "pc/dos_names.hpp"
 #include "shell/dos_files.hpp"
 #include "shell/line_input.hpp"
 #include "shell/panels.hpp"
@@ -30,7 +31,7 @@ constexpr int kPageSteps = 15;
 constexpr std::string_view kMainMenuHeader = "MAIN MENU      ";
 
 bool IsExecutableFile(const std::string& path) {
-  return FileExists(path) && ::access(path.c_str(), X_OK) == 0;
+  return FileExists(path) && ::access(pc::ResolveDosName(path).c_str(), X_OK) == 0;
 }
 
 std::string DirectoryOf(const std::string& path) {
@@ -225,7 +226,10 @@ void Shell::SearchByFirstLetter(char letter) {
 }
 
 bool Shell::HandleKey() {
-  while (!console_.KeyPressed()) ShowClockAndCredit();
+  while (!console_.KeyPressed()) {
+    ShowClockAndCredit();
+    console_.Idle();
+  }
   std::uint8_t key = console_.ReadKey();
   if (key >= 'a' && key <= 'z') key = static_cast<std::uint8_t>(key - 'a' + 'A');
   bool run_command = key == kKeyEnter;

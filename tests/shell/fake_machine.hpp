@@ -1,7 +1,6 @@
 #pragma once
 // A machine for the shell's unit tests: an in-memory text buffer, queued
-// keys, a clock that moves on a hundredth of a second at every keyboard
-// poll, and records of tones, console output and started programs.
+// keys, a clock that moves on a hundredth of a second at every idle call, and records of tones, console output and started programs.
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -38,18 +37,16 @@ class FakeMachine : public vantov::Machine {
     cursor_start = start;
     cursor_end = end;
   }
-  bool KeyWaiting() override {
+  bool KeyWaiting() override { return idle_polls_left == 0 && !keys.empty(); }
+  void Idle() override {
     ++clock_hundredths;
     if (idle_polls_left > 0) {
       --idle_polls_left;
-      return false;
+      return;
     }
-    if (!keys.empty()) {
-      empty_polls = 0;
-      return true;
+    if (keys.empty() && ++empty_polls > 1'000'000) {
+      throw std::runtime_error("the shell waits for a key the test did not give");
     }
-    if (++empty_polls > 1'000'000) throw std::runtime_error("the shell waits for a key the test did not give");
-    return false;
   }
   std::uint16_t ReadKey() override {
     if (on_read_key) on_read_key();
@@ -101,7 +98,7 @@ class FakeMachine : public vantov::Machine {
   std::deque<std::uint16_t> keys;
   long clock_hundredths = 0;
   long empty_polls = 0;
-  // Polls that find no key after each key read (time for the idle step).
+  // Idle calls that find no key after each key read (time for the idle step).
   int idle_polls_per_key = 0;
   int idle_polls_left = 0;
   vantov::DosDateTime start_time{1991, 1, 5, 6, 14, 7, 36, 50};
