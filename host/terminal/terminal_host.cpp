@@ -34,6 +34,9 @@ std::size_t g_leave_length = 0;
 
 constexpr std::array<int, 4> kEndingSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 constexpr std::array<int, 5> kCrashSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+// The handling the signals had before the host took them over.
+std::array<struct sigaction, kEndingSignals.size()> g_saved_ending{};
+std::array<struct sigaction, kCrashSignals.size()> g_saved_crash{};
 
 extern "C" void OnEndingSignal(int signal_number) { g_caught_signal = signal_number; }
 
@@ -59,17 +62,21 @@ void InstallSignalHandlers() {
   struct sigaction ending {};
   ending.sa_handler = OnEndingSignal;
   sigemptyset(&ending.sa_mask);
-  for (int s : kEndingSignals) ::sigaction(s, &ending, nullptr);
+  for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
+    ::sigaction(kEndingSignals[i], nullptr, &g_saved_ending[i]);
+    // A signal ignored by whoever started the program (nohup) stays ignored.
+    if (g_saved_ending[i].sa_handler != SIG_IGN) ::sigaction(kEndingSignals[i], &ending, nullptr);
+  }
   struct sigaction crash {};
   crash.sa_handler = OnCrashSignal;
   sigemptyset(&crash.sa_mask);
   crash.sa_flags = static_cast<int>(SA_RESETHAND);
-  for (int s : kCrashSignals) ::sigaction(s, &crash, nullptr);
+  for (std::size_t i = 0; i < kCrashSignals.size(); ++i) ::sigaction(kCrashSignals[i], &crash, &g_saved_crash[i]);
 }
 
 void RemoveSignalHandlers() {
-  for (int s : kEndingSignals) ::signal(s, SIG_DFL);
-  for (int s : kCrashSignals) ::signal(s, SIG_DFL);
+  for (std::size_t i = 0; i < kEndingSignals.size(); ++i) ::sigaction(kEndingSignals[i], &g_saved_ending[i], nullptr);
+  for (std::size_t i = 0; i < kCrashSignals.size(); ++i) ::sigaction(kCrashSignals[i], &g_saved_crash[i], nullptr);
 }
 
 // PC colour number (blue = 1, red = 4) to curses colour (red = 1, blue = 4).
