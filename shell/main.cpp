@@ -1,7 +1,10 @@
 // vantov, the text-mode menu shell that lists sound files and starts tov.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "host/program.hpp"
 #include "pc/cp437.hpp"
@@ -26,6 +29,14 @@ constexpr const char* kUsage =
     "\n"
     "Options: --help  this text;  --version  the version.\n";
 
+// The shell's own executable and PATH, as the shell sees them.
+vantov::ShellEnvironment EnvironmentOfThisProcess() {
+  std::error_code ec;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  const char* path = std::getenv("PATH");
+  return {pc::Utf8ToCp437(path != nullptr ? path : ""), ec ? std::string() : pc::Utf8ToCp437(self.string())};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -35,6 +46,16 @@ int main(int argc, char** argv) {
   }
   if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
     std::puts("vantov 1.06");
+    return 0;
+  }
+  // Without the editor the shell only says so, before any host takes the
+  // terminal: the screen is not touched.
+  if (!vantov::FindEditor(EnvironmentOfThisProcess())) {
+    std::fputs("\r\n", stdout);
+    for (const std::string_view line : vantov::kUnableToLocateLines) {
+      std::fwrite(line.data(), 1, line.size(), stdout);
+      std::fputs("\r\n", stdout);
+    }
     return 0;
   }
   const host::ProgramInfo program{"vantov", "VANTOV_", host::ScreenKind::kText, ""};
