@@ -374,7 +374,6 @@ void Shell::Reread() {
   } else {
     settings_.sound_directory = UpperCaseAscii(settings_.sound_directory);
   }
-  commands_[3].description = CommandTable(settings_.port, settings_.sound_directory)[3].description;
   ProcessingScreen(console_);
   ReadDirectory();
   current_ = 0;
