@@ -60,6 +60,23 @@ TEST_F(ShellPanels, SetupRefusesVolumesOutside1To255AndKeepsLeadingZeros) {
             "PORT=1\r\nSOUNDS=" + dir_.string() + "\r\nVOLUME=007\r\n");
 }
 
+TEST_F(ShellPanels, ALongDirectoryIsShownCutAndKeptWholeByEnter) {
+  const std::string long_dir = dir_.string() + "/a_directory_with_a_long_name";
+  std::filesystem::create_directories(long_dir);
+  Write("vantov.def", "SOUNDS=" + long_dir + "\r\n");
+  auto& shell = Start();
+  std::string field;
+  machine.on_read_key = [&] {
+    if (machine.cursor_row == 15 && field.empty()) field = machine.Text(54, 15, 25);
+  };
+  RunSetup({Key('\r'), Key('\r'), Key('\r')});
+  EXPECT_EQ(field, long_dir.substr(0, 24) + " ");
+  EXPECT_EQ(*vantov::ReadWholeFile(dir_.string() + "/vantov.def"),
+            "PORT=1\r\nSOUNDS=" + long_dir + "\r\nVOLUME=255\r\n");
+  EXPECT_EQ(shell.settings().sound_directory, vantov::UpperCaseAscii(long_dir));
+  EXPECT_EQ(vantov::CurrentDirectory(), long_dir);
+}
+
 TEST_F(ShellPanels, EscInTheLastFieldChangesNothing) {
   Start();
   Keys({Key(' '), Key(' '), Key(' '), Key(' '), Key(' ')});
