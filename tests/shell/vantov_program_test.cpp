@@ -129,12 +129,18 @@ TEST_F(VantovProgram, EditOnTheMonochromeCardPassesM) {
   WriteFile(dir_ / "tov", kStandInEditor);
   MakeExecutable(dir_ / "tov");
   WriteFile(dir_ / "DRUM.SND", "sound");
-  Environment env = HeadlessShell("A-e Esc");
+  Environment env = HeadlessShell("shot:mono.txt A-e Esc");
   env["VANTOV_ADAPTER"] = "mono";
   env["VANTOV_TEST_LOG"] = (dir_ / "args.log").string();
   const auto run = RunIn(dir_, {VANTOV_BINARY}, env);
   ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(ReadTextFile(dir_ / "args.log"), "[DRUM.SND][/M][/V255] /dev/null " + dir_.string() + "\n");
+  // The screen went to the monochrome card's buffer, frames and all.
+  const auto rows = DumpRows(dir_ / "mono.txt");
+  ASSERT_EQ(rows.size(), 25u);
+  EXPECT_EQ(rows[0].rfind("┌──────", 0), 0u) << rows[0];
+  EXPECT_EQ(rows[3].rfind("├──────", 0), 0u) << rows[3];
+  EXPECT_NE(rows[6].find("DRUM.SND"), std::string::npos) << rows[6];
 }
 
 class VantovWithTov : public VantovProgram {
