@@ -5,7 +5,7 @@
 
 #include "config/patcher.hpp"
 #include "editor/platform/dos_file.hpp"
-#include "pc/cp437.hpp"
+#include "pc/dos_names.hpp"
 #include "pc/pc.hpp"
 
 namespace tovcfg {
@@ -28,7 +28,9 @@ std::string ReadAnswerLine(pc::Pc& pc) {
     line.push_back(static_cast<char>(byte));
   }
   if (!line.empty() && line.back() == '\r') line.pop_back();
-  return pc::Utf8ToCp437(line);
+  // A file or directory name may hold characters code page 437 lacks: they
+  // stay in the escaped form of dos_names.hpp and reach the file system.
+  return pc::DosNameFromUtf8(line);
 }
 
 }  // namespace tovcfg

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "config/console_lines.hpp"
-#include "config/replace_file.hpp"
+#include "pc/replace_file.hpp"
 #include "editor/core/config_record.hpp"
 #include "editor/platform/dos_file.hpp"
 #include "editor/platform/text.hpp"
@@ -148,9 +148,9 @@ void EditDirectory(pc::Pc& pc, RecordBytes record) {
 }
 
 void WriteBack(pc::Pc& pc, const std::string& name, std::span<const std::uint8_t> file) {
-  const std::string failure = ReplaceFileContents(pc::ResolveDosName(name), file);
-  if (!failure.empty()) {
-    EndWith(pc, "Can't write " + name + ": " + failure + ". The file was left as it was.", kExitNotWritten);
+  const pc::ReplaceResult result = pc::ReplaceFileContents(pc::ResolveDosName(name), file);
+  if (!result.ok()) {
+    EndWith(pc, "Can't write " + name + ": " + result.message + ". The file was left as it was.", kExitNotWritten);
   }
 }
 

@@ -5,12 +5,14 @@
 #include <cerrno>
 #include <string>
 
-#include "pc/cp437.hpp"
+#include "pc/dos_names.hpp"
 
 namespace host {
 
 bool WriteConsole(std::span<const std::uint8_t> cp437) {
-  const std::string text = pc::Cp437ToUtf8(cp437);
+  // Code page 437 text; a name with characters the code page lacks is
+  // written as it is spelled on Linux.
+  const std::string text = pc::Utf8FromDosName({reinterpret_cast<const char*>(cp437.data()), cp437.size()});
   std::size_t done = 0;
   while (done < text.size()) {
     const ssize_t n = ::write(STDOUT_FILENO, text.data() + done, text.size() - done);

@@ -18,6 +18,7 @@
 #include "host/sdl/sdl_host.hpp"
 #include "host/terminal/terminal_host.hpp"
 #include "pc/cp437.hpp"
+#include "pc/dos_names.hpp"
 
 namespace host {
 namespace {
@@ -49,7 +50,7 @@ class WithProgramStart final : public pc::HostLink {
 std::string OwnExecutable() {
   std::error_code ec;
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return ec ? std::string() : pc::Utf8ToCp437(self.string());
+  return ec ? std::string() : self.string();
 }
 
 int RunOn(pc::HostLink& link, const pc::PcOptions& options, const std::vector<std::string>& args,
@@ -75,7 +76,10 @@ int RunOn(pc::HostLink& link, const pc::PcOptions& options, const std::vector<st
 
 std::vector<std::string> ProgramArguments(int argc, char** argv) {
   std::vector<std::string> args;
-  for (int i = 1; i < argc; ++i) args.push_back(pc::Utf8ToCp437(argv[i]));
+  // Code page 437 where it can spell the text; any other character is kept
+  // in the escaped form of dos_names.hpp, so a file name reaches the file
+  // system unchanged.
+  for (int i = 1; i < argc; ++i) args.push_back(pc::DosNameFromUtf8(argv[i]));
   return args;
 }
 

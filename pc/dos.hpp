@@ -105,8 +105,9 @@ class Dos {
   // directory, so that started programs inherit it); names resolve as every
   // DOS name does. A trailing "\" or "/" is allowed.
   DosResult ChangeDirectory(std::string_view name);
-  // AH=47h (and the drive): the current directory as a full Linux path, in
-  // code page 437 (for example "/home/me/sounds").
+  // AH=47h (and the drive): the current directory as a full Linux path, as
+  // a DOS name (dos_names.hpp: code page 437, characters it lacks escaped),
+  // for example "/home/me/sounds"; ChangeDirectory takes it back as it is.
   std::string CurrentDirectory() const;
 
   // AX=4B00h: runs another program and waits for its end (program_start.hpp).
@@ -116,8 +117,10 @@ class Dos {
   // the DOS error.
   DosResult Execute(const ChildProgram& program);
 
-  // The program's own file as DOS gives it (a full path), set by whoever
-  // starts the program; empty when not known.
+  // The program's own file as DOS gives it, a full path (here the Linux path
+  // of the running executable, as Linux spells it, so that it can be opened
+  // and the files beside it found), set by whoever starts the program; empty
+  // when not known.
   const std::string& ProgramPath() const { return program_path_; }
   void SetProgramPath(std::string path) { program_path_ = std::move(path); }
 

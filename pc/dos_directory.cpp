@@ -39,15 +39,16 @@ DosResult Dos::FindFirst(std::string_view pattern, std::uint8_t attributes, Dire
   pc_.Elapse(kDosCallTicks);
   search = DirectorySearch{};
   const auto [directory_part, name_part] = SplitPattern(pattern);
-  std::filesystem::path directory = directory_part.empty() ? std::filesystem::path(".") : ResolveDosName(directory_part);
+  // "C:" alone (a drive without a mapping) resolves to nothing: the current directory.
+  std::filesystem::path directory = directory_part.empty() ? std::filesystem::path() : ResolveDosName(directory_part);
   std::error_code ec;
-  if (!std::filesystem::is_directory(directory, ec)) return Fail(kPathNotFound);
-  if (directory_part.empty()) directory.clear();  // entries keep the bare names
+  if (!std::filesystem::is_directory(directory.empty() ? std::filesystem::path(".") : directory, ec)) {
+    return Fail(kPathNotFound);
+  }
   // A label search alone finds nothing: this disk has no volume label.
   if (attributes == kAttrVolumeLabel) return Fail(kNoMoreFiles);
   // Linux names are UTF-8: the pattern is compared in that form.
-  const std::string pattern_utf8 =
-      Cp437ToUtf8({reinterpret_cast<const std::uint8_t*>(name_part.data()), name_part.size()});
+  const std::string pattern_utf8 = Utf8FromDosName(name_part);
   search.entries_ = ListMatchingEntries(directory, pattern_utf8, attributes);
   if (search.entries_.empty()) return Fail(kNoMoreFiles);
   search.current_ = 0;
@@ -103,7 +104,7 @@ DosResult Dos::ChangeDirectory(std::string_view name) {
 std::string Dos::CurrentDirectory() const {
   std::error_code ec;
   const std::filesystem::path here = std::filesystem::current_path(ec);
-  return ec ? std::string() : Utf8ToCp437(here.string());
+  return ec ? std::string() : DosNameFromUtf8(here.string());
 }
 
 DosResult Dos::Execute(const ChildProgram& program) {

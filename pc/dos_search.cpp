@@ -55,7 +55,7 @@ std::string AliasPart(std::string_view part, std::size_t count) {
   std::string out;
   for (unsigned char c : part) {
     if (out.size() == count) break;
-    if (c == '.') continue;
+    if (c == '.' || (c & 0xC0) == 0x80) continue;  // one "_" for a character of several UTF-8 bytes
     out.push_back(AllowedInDosName(c) && c < 0x80 ? UpperAscii(static_cast<char>(c)) : '_');
   }
   return out;

@@ -56,7 +56,8 @@ struct DirectoryEntry {
   std::uint32_t time_stamp = 0;  // packed DOS date (high word) and time (low word), local time
   std::uint32_t size_bytes = 0;
   std::string name;              // the DOS name: the real name in upper case, or a short alias (code page 437)
-  std::string linux_name;        // the real name in its directory, as Linux spells it (UTF-8 bytes)
+  std::string linux_name;        // the real name in its directory, as Linux spells it (UTF-8 bytes);
+                                 // DosNameFromUtf8(linux_name) is the same name for the DOS services
   bool alias = false;            // true when `name` is a short alias of a name DOS could not hold
   std::filesystem::path path;    // the entry's Linux path (the search's directory / linux_name)
 };

@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   console-setup-linux
-  xvfb xauth x11-utils xdotool sox
+  xvfb xauth x11-utils xdotool sox python3
   tmux
 )
 missing=()

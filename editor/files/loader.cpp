@@ -6,8 +6,10 @@
 
 #include "editor/core/startup_error.hpp"
 #include "editor/files/sysex_dump.hpp"
+#include "editor/files/wav_reader.hpp"
 #include "editor/platform/dos_file.hpp"
 #include "editor/platform/text.hpp"
+#include "pc/dos_names.hpp"
 #include "pc/pc.hpp"
 
 namespace tov {
@@ -135,7 +137,8 @@ std::string SlotNameOf(std::string_view path) {
   if (directory_end != std::string_view::npos) path.remove_prefix(directory_end + 1);
   const std::size_t drive_end = path.find_last_of(':');
   if (drive_end != std::string_view::npos) path.remove_prefix(drive_end + 1);
-  std::string name = UpCaseString(path);
+  // A character code page 437 cannot spell shows as one placeholder.
+  std::string name = UpCaseString(pc::ShownDosName(path));
   name.resize(12, ' ');
   return name;
 }
@@ -172,6 +175,8 @@ void LoadSampleFile(pc::Pc& pc, SampleSlots& slots, std::uint32_t memory_top, co
   if (b[0] == 0xF0 && b[1] == 0x47) {
     DosSeek(pc, handle, 0, SeekOrigin::Start);
     ReadSysExDump(pc, handle, slots, slot, segment);
+  } else if (HasWavSignature(b) && ReadWavFile(pc, handle, size, slots, slot, segment)) {
+    // A WAV file converted to 8-bit mono; a damaged one falls through to raw.
   } else {
     DosSeek(pc, handle, static_cast<std::int32_t>(placement.offset), SeekOrigin::Start);
     ReadSampleData(pc, handle, s, placement.times_four);

@@ -11,6 +11,8 @@
 //           flags bit 0 is set; data from offset 7 or 11
 //   voice   "Creative Voice File": data from offset 32, 8000 Hz
 //   SysEx   F0h 47h: the sample dump of sysex_dump.hpp
+//   WAV     "RIFF" ... "WAVE": converted to 8-bit mono by wav_reader.hpp;
+//           a damaged WAV file loads as raw data
 //   raw     anything else: the whole file, unsigned, 11000 Hz
 //
 // Files shorter than their layout's header load as an empty sample (length
@@ -38,7 +40,9 @@ void LoadSampleFile(pc::Pc& pc, SampleSlots& slots, std::uint32_t memory_top, co
                     std::uint16_t segment);
 
 // The slot name of a path: without drive and directories, upper case,
-// blank-padded (or cut) to 12 characters.
+// blank-padded (or cut) to 12 characters. A character of a Linux name that
+// code page 437 cannot spell counts as one character and shows as the
+// placeholder FEh (the small square; pc/dos_names.hpp).
 std::string SlotNameOf(std::string_view path);
 
 }  // namespace tov

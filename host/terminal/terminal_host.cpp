@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <array>
 #include <clocale>
 #include <csignal>
@@ -281,15 +282,14 @@ void TerminalHost::PollKeys(pc::Pc& pc) {
       // Esc, or Alt with the key that follows at once.
       wint_t next = 0;
       const int next_kind = wget_wch(stdscr, &next);
-      if (next_kind == OK && next < 0x80 && std::isalnum(static_cast<int>(next))) {
+      if (next_kind == OK && next < 0x80 && (std::isalnum(static_cast<int>(next)) != 0 || next == ']')) {
         if (const auto alt = StrokeForAlt(static_cast<char>(next))) Press(pc, *alt);
         continue;
       }
       Press(pc, *StrokeForName("Esc"));
-      if (next_kind != ERR) unget_wch(static_cast<wchar_t>(next));
-      if (next_kind == KEY_CODE_YES) {
-        // A key code cannot be pushed back as a character: handle it now.
-        wget_wch(stdscr, &next);
+      if (next_kind == OK) {
+        unget_wch(static_cast<wchar_t>(next));  // an ordinary key after Esc: read again below
+      } else if (next_kind == KEY_CODE_YES) {
         if (const auto s = StrokeForCursesKey(static_cast<int>(next), true, extended_keys_)) Press(pc, *s);
       }
       continue;

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "config/patcher.hpp"
-#include "config/replace_file.hpp"
 #include "tests/config/run_program.hpp"
 
 namespace {
@@ -58,46 +57,6 @@ TEST(ParseWholeNumber, WholeDecimalNumbersOfAWord) {
                         Case{"99999999999999999999", std::nullopt}}) {
     EXPECT_EQ(tovcfg::ParseWholeNumber(c.text), c.value) << '"' << c.text << '"';
   }
-}
-
-class ReplaceFileTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("tovcfg_replace_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    std::ofstream(dir_ / "prog", std::ios::binary) << "old contents";
-    fs::permissions(dir_ / "prog", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  std::size_t EntriesInDirectory() const {
-    return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));
-  }
-
-  fs::path dir_;
-  const std::vector<std::uint8_t> new_contents_{'n', 'e', 'w', 0, 1, 2};
-};
-
-TEST_F(ReplaceFileTest, ReplacesContentsKeepsModeAndLeavesNoTemporaryFile) {
-  EXPECT_EQ(tovcfg::ReplaceFileContents(dir_ / "prog", new_contents_), "");
-  EXPECT_EQ(config_test::ReadWhole(dir_ / "prog"), std::string("new\0\1\2", 6));
-  EXPECT_EQ(fs::status(dir_ / "prog").permissions(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
-  EXPECT_EQ(EntriesInDirectory(), 1u);
-}
-
-TEST_F(ReplaceFileTest, FollowsASymbolicLinkAndKeepsIt) {
-  fs::create_symlink(dir_ / "prog", dir_ / "link");
-  EXPECT_EQ(tovcfg::ReplaceFileContents(dir_ / "link", new_contents_), "");
-  EXPECT_TRUE(fs::is_symlink(dir_ / "link"));
-  EXPECT_EQ(config_test::ReadWhole(dir_ / "prog"), std::string("new\0\1\2", 6));
-  EXPECT_EQ(EntriesInDirectory(), 2u);
-}
-
-TEST_F(ReplaceFileTest, AMissingFileIsReportedAndNothingIsCreated) {
-  const std::string failure = tovcfg::ReplaceFileContents(dir_ / "absent", new_contents_);
-  EXPECT_NE(failure.find("No such file"), std::string::npos) << failure;
-  EXPECT_EQ(EntriesInDirectory(), 1u);
 }
 
 }  // namespace

@@ -331,3 +331,17 @@ TEST_F(TovcfgProgram, PatchedTovStartsWithTheNewSettings) {
 }
 
 }  // namespace
+
+namespace {
+
+// A program file whose name code page 437 cannot spell is found and patched.
+TEST_F(TovcfgProgram, NameInAnyScriptIsPatched) {
+  WriteFakeProgram(dir_ / "\u65E5\u672C\u20AC.exe", 20 * 1024, 1000);
+  const auto result = Tovcfg(Answers("\u65E5\u672C\u20AC.exe", {{kOutputQuestion, "3"}}));
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  std::string expected = FakeProgram(20 * 1024, 1000);
+  expected[1000 + kOutputAt] = 3;
+  EXPECT_TRUE(config_test::ReadWhole(dir_ / "\u65E5\u672C\u20AC.exe") == expected);
+}
+
+}  // namespace

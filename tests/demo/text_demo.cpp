@@ -47,6 +47,8 @@ void DrawFrame(pc::Pc& pc) {
   Write(pc, 30, 1, "TEXT DEMO \x18\x19\x1B\x1A \xB0\xB1\xB2", 0x13);
   Write(pc, 2, 2, pc.video_bios().adapter() == pc::DisplayAdapter::kHerculesMono ? "Adapter: mono" : "Adapter: colour",
         kTextAttribute);
+  const std::string& self = pc.dos().ProgramPath();
+  Write(pc, 2, 7, "Program: " + self.substr(self.rfind('/') + 1), kTextAttribute);
 }
 
 std::string TwoDigits(int v) {

@@ -54,7 +54,8 @@ TEST_F(TerminalTmuxTest, DrawsTheScreenTakesKeysSurvivesResizesAndRestoresTheTer
     const char* shown;
   } keys[] = {{"Up", "Key: 4800"},  {"PPage", "Key: 4900"}, {"End", "Key: 4F00"},  {"F1", "Key: 3B00"},
               {"F10", "Key: 4400"}, {"M-s", "Key: 1F00"},   {"C-Right", "Key: 7400"}, {"DC", "Key: 5300"},
-              {"x", "Key: 2D78"},   {"IC", "Insert: on"}};
+              {"x", "Key: 2D78"},   {"M-]", "Key: 1B00"},
+              {"IC", "Insert: on"}};
   for (const auto& k : keys) {
     tmux.SendKeys({k.key});
     EXPECT_TRUE(tmux.WaitForText(k.shown, std::chrono::seconds(5))) << k.key << "\n" << tmux.Capture();

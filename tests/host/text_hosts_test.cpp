@@ -85,6 +85,7 @@ TEST_F(HeadlessTextHostTest, KeysReachTheProgramAndShotsAreTextDumpsOfTheScreenT
   EXPECT_NE(one[3].find("Clock: 1991-01-05 day 6 14:07:36.00"), std::string::npos) << one[3];
   EXPECT_NE(one[4].find("Key: 1E61"), std::string::npos) << one[4];
   EXPECT_NE(one[5].find("Insert: off"), std::string::npos);
+  EXPECT_NE(one[7].find("Program: text_demo "), std::string::npos) << one[7];  // its own file, as DOS gives it
   EXPECT_EQ(one[26].substr(0, 4), "1717");
   EXPECT_EQ(one[28].substr(0, 4), "171E");
   const std::vector<std::string> two = Dump("two.txt");

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "pc/dos_names.hpp"
 #include "pc/pc.hpp"
 #include "tests/support/child_process.hpp"
 #include "tests/support/test_host.hpp"
@@ -83,6 +84,7 @@ TEST_F(DosSearchTest, PatternMatchesWholeLinuxNamesWithoutRegardToCase) {
                                       "LONG_N~1.SND=long_name_here.snd", "X_TOUC~1.SND=x;touch PWNED.snd"}));
   EXPECT_EQ(Names("Drum.Snd", 0), (std::vector<std::string>{"DRUM.SND=drum.snd"}));
   EXPECT_EQ(Names("?ELL.*", 0), (std::vector<std::string>{"BELL.SND=BELL.SND"}));
+  EXPECT_EQ(Names("C:B*.SND", 0), (std::vector<std::string>{"BELL.SND=BELL.SND"}));  // a drive alone: here
   EXPECT_EQ(Names("*.*", 0).size(), 7u);  // every file but the hidden one
 }
 
@@ -147,6 +149,19 @@ TEST_F(DosSearchTest, DirectoryPartsResolveWithoutRegardToCase) {
   EXPECT_EQ(fs::current_path().filename(), "Sub.snd");  // a failed change stays where it was
   ASSERT_FALSE(machine_.dos().ChangeDirectory(start).carry);
   EXPECT_EQ(machine_.dos().CurrentDirectory(), start);
+}
+
+TEST_F(DosSearchTest, NamesBeyondCodePage437KeepTheirLinuxSpelling) {
+  fs::create_directory(dir_ / "日本");
+  Touch(dir_ / "日本" / "€uro.snd");
+  ASSERT_FALSE(machine_.dos().ChangeDirectory(pc::DosNameFromUtf8("日本")).carry);
+  const std::string here = machine_.dos().CurrentDirectory();
+  EXPECT_EQ(pc::Utf8FromDosName(here), fs::current_path().string());
+  EXPECT_EQ(Names("*.SND", 0), (std::vector<std::string>{"_URO~1.SND=€uro.snd"}));
+  EXPECT_EQ(Names(pc::DosNameFromUtf8("€*"), 0).size(), 1u);
+  ASSERT_FALSE(machine_.dos().ChangeDirectory("..").carry);
+  ASSERT_FALSE(machine_.dos().ChangeDirectory(here).carry);  // the directory's DOS name leads back to it
+  EXPECT_EQ(fs::current_path().filename(), "日本");
 }
 
 TEST(DosNames, WhichNamesDosCouldHold) {
