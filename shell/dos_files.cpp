@@ -9,18 +9,13 @@
 #include <sstream>
 #include <system_error>
 
-#include "pc/cp437.hpp"
 #include "pc/dos_names.hpp"
 
 namespace vantov {
 namespace fs = std::filesystem;
 namespace {
 
-std::string ToCp437(const std::string& utf8) { return pc::Utf8ToCp437(utf8); }
-
-std::string ToUtf8(std::string_view cp437) {
-  return pc::Cp437ToUtf8({reinterpret_cast<const std::uint8_t*>(cp437.data()), cp437.size()});
-}
+std::string ToCp437(const std::string& utf8) { return pc::DosNameFromUtf8(utf8); }
 
 std::string_view WithoutTrailingBlanks(std::string_view name) {
   while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
@@ -33,11 +28,9 @@ bool EndsWithSndIgnoringCase(std::string_view name) {
 }
 
 // True when the editor, given this name, opens exactly this file: no
-// character it reads as a directory or drive separator, and a spelling that
-// survives the way to code page 437 and back.
+// character it reads as a directory or drive separator.
 bool PassableAsOneFileName(const std::string& utf8_name) {
-  if (utf8_name.find_first_of("\\:") != std::string::npos) return false;
-  return ToUtf8(ToCp437(utf8_name)) == utf8_name;
+  return utf8_name.find_first_of("\\:") == std::string::npos;
 }
 
 std::optional<FoundFile> EntryOf(const fs::path& path, const std::string& cp437_name) {

@@ -2,7 +2,9 @@
 // The shell's files and directories on Linux, with DOS names in code page
 // 437 resolved as everywhere else in the system: "\" and "/" separate
 // directories and each part is matched without regard to case when the exact
-// spelling does not exist. The current directory is the process's.
+// spelling does not exist. A character of a Linux name that code page 437
+// cannot spell is held escaped (pc::DosNameFromUtf8) and reaches the file
+// system as it was. The current directory is the process's.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -36,8 +38,8 @@ struct FoundFile {
 
 // The entries of the current directory matching "*.SND" without regard to
 // case, in the order the directory returns them. Directories and names the
-// editor could not be given as one exact file name (with "\" or ":", or not
-// representable in code page 437) are left out.
+// editor would not read as one plain file name (with "\" or ":") are left
+// out.
 std::vector<FoundFile> FindSoundFiles();
 // The entry of one file, or nothing.
 std::optional<FoundFile> FindFile(std::string_view name);

@@ -7,7 +7,7 @@
 #include <system_error>
 
 #include "host/program.hpp"
-#include "pc/cp437.hpp"
+#include "pc/dos_names.hpp"
 #include "shell/pc_machine.hpp"
 #include "shell/shell.hpp"
 
@@ -34,7 +34,7 @@ vantov::ShellEnvironment EnvironmentOfThisProcess() {
   std::error_code ec;
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
   const char* path = std::getenv("PATH");
-  return {pc::Utf8ToCp437(path != nullptr ? path : ""), ec ? std::string() : pc::Utf8ToCp437(self.string())};
+  return {pc::DosNameFromUtf8(path != nullptr ? path : ""), ec ? std::string() : pc::DosNameFromUtf8(self.string())};
 }
 
 }  // namespace
@@ -62,8 +62,8 @@ int main(int argc, char** argv) {
   return host::RunProgram(program, argc, argv, [](pc::Pc& pc, const std::vector<std::string>&) {
     // The shell takes no arguments; any given are ignored.
     vantov::PcMachine machine(pc);
-    const vantov::ShellEnvironment environment{pc::Utf8ToCp437(pc.dos().Environment("PATH")),
-                                               pc::Utf8ToCp437(pc.dos().ProgramPath())};
+    const vantov::ShellEnvironment environment{pc::DosNameFromUtf8(pc.dos().Environment("PATH")),
+                                               pc::DosNameFromUtf8(pc.dos().ProgramPath())};
     vantov::RunVantov(machine, environment);
   });
 }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "pc/cp437.hpp"
+#include "pc/dos_names.hpp"
 #include "pc/program_start.hpp"
 #include "pc/text_screen.hpp"
 
@@ -16,9 +16,7 @@ constexpr std::uint16_t kSpeakerPort = 0x61;
 constexpr std::uint8_t kChannel2SquareWave = 0xB6;  // channel 2, low then high byte, mode 3
 constexpr std::uint8_t kSpeakerGateBits = 0x03;
 
-std::string ToUtf8(std::string_view cp437) {
-  return pc::Cp437ToUtf8({reinterpret_cast<const std::uint8_t*>(cp437.data()), cp437.size()});
-}
+std::string ToUtf8(std::string_view dos_name) { return pc::Utf8FromDosName(dos_name); }
 
 }  // namespace
 

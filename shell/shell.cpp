@@ -93,7 +93,7 @@ std::array<MenuCommand, 8> CommandTable(std::uint8_t port, std::string_view soun
       {0, 0x17, "INTSPEAKER", "Play Current Sound Sample to Internal Speaker."},
       {0, 0x1F, "SBLASTER", "Play Current Sound Sample to Sound Blaster (tm) Card."},
       {0, 0x2D, "XTRNPORT" + port_text, "Play Current Sound Sample to Ext-Device in LPT" + port_text + ":"},
-      {0, 0x13, "REREAD", "Read Directory (" + std::string(sound_directory.substr(0, 50)) + ")"},
+      {0, 0x13, "REREAD", "Read Directory (" + pc::ShownDosName(sound_directory).substr(0, 50) + ")"},
       {0, 0x12, "EDIT", "Edit Current Sound Sample."},
       {0, 0x1F, "SETUP", "Setup User Environment and Directory Names."},
       {0, 0x19, "PROGID", "Display Program ID and Checksum Information."},
@@ -500,9 +500,11 @@ void Shell::ProgramIdScreen() {
     std::string after;
   };
   const Block blocks[] = {
-      {"VANTOV  (Using " + environment_.own_program_path + ")", environment_.own_program_path, ""},
-      {"TOV      (Using " + files_.editor_path + ")", files_.editor_path, ""},
-      {"DATAFILE (Using " + files_.description_path + ")", files_.description_path, " (Subject To Change)"},
+      {"VANTOV  (Using " + pc::ShownDosName(environment_.own_program_path) + ")", environment_.own_program_path,
+       ""},
+      {"TOV      (Using " + pc::ShownDosName(files_.editor_path) + ")", files_.editor_path, ""},
+      {"DATAFILE (Using " + pc::ShownDosName(files_.description_path) + ")", files_.description_path,
+       " (Subject To Change)"},
   };
   for (const Block& block : blocks) {
     console_.SetAttribute(kHeaderAttribute);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "pc/dos_names.hpp"
+
 namespace vantov {
 
 bool SoundList::Insert(SoundEntry entry) {
@@ -37,8 +39,9 @@ std::string MemoryRemainingText(std::size_t free_bytes) {
 }
 
 std::string ListNameOf(const std::string& file_name) {
-  if (file_name.size() <= 12) return PadRight(file_name, 12);
-  return file_name.substr(0, 11) + "~";
+  const std::string shown = pc::ShownDosName(file_name);
+  if (shown.size() <= 12) return PadRight(shown, 12);
+  return shown.substr(0, 11) + "~";
 }
 
 SoundEntry ScannedEntry(const std::string& file_name, DosTimeStamp stamp) {

@@ -143,6 +143,20 @@ TEST_F(VantovProgram, EditOnTheMonochromeCardPassesM) {
   EXPECT_NE(rows[6].find("DRUM.SND"), std::string::npos) << rows[6];
 }
 
+TEST_F(VantovProgram, ANameCodePage437CannotSpellIsShownWithPlaceholdersAndPassedExactly) {
+  WriteFile(dir_ / "tov", kStandInEditor);
+  MakeExecutable(dir_ / "tov");
+  WriteFile(dir_ / "日本 tune.snd", "sound");
+  Environment env = HeadlessShell("shot:list.txt A-e Esc");
+  env["VANTOV_TEST_LOG"] = (dir_ / "args.log").string();
+  const auto run = RunIn(dir_, {VANTOV_BINARY}, env);
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(ReadTextFile(dir_ / "args.log"), "[日本 tune.snd][/V255] /dev/null " + dir_.string() + "\n");
+  const auto rows = DumpRows(dir_ / "list.txt");
+  ASSERT_EQ(rows.size(), 25u);
+  EXPECT_NE(rows[6].find("■■ tune.snd   "), std::string::npos) << rows[6];
+}
+
 class VantovWithTov : public VantovProgram {
  protected:
   void SetUp() override {
