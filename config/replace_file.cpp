@@ -79,7 +79,11 @@ std::string ReplaceFileContents(const std::filesystem::path& path, std::span<con
   struct stat old_file {};
   if (::stat(target.c_str(), &old_file) != 0) return Reason("cannot read the file's permissions", errno);
 
-  std::string name = (target.parent_path() / ("." + target.filename().string() + ".new-XXXXXX")).string();
+  // Built by appending: g++ 12 at -O3 reports a false -Wrestrict for a
+  // literal put in front of a temporary string.
+  std::string hidden_name(".");
+  hidden_name.append(target.filename().string()).append(".new-XXXXXX");
+  std::string name = (target.parent_path() / hidden_name).string();
   Descriptor fd(::mkstemp(name.data()));
   if (fd.get() < 0) return Reason("cannot create the new file", errno);
   TemporaryFile temporary(name);
