@@ -15,7 +15,7 @@ constexpr host::ProgramUsage kUsage{
     "FILE2 to the lower one.\n"
     "\n"
     "  /I        play through the internal speaker\n"
-    "  /1 ../4   play through a D/A converter on LPT1..LPT4\n"
+    "  /1../4    play through a D/A converter on LPT1..LPT4\n"
     "  /S        play through the Sound Blaster\n"
     "  /M        EGA monochrome screen\n"
     "  /P[HZ]    only play FILE once (at HZ, 100..65000, instead of its own rate)\n"

@@ -10,7 +10,6 @@
 
 namespace {
 
-using testing_support::Run;
 using testing_support::RunTov;
 using testing_support::TempDir;
 
@@ -31,7 +30,7 @@ TEST(InfoOption, HelpAndVersionPrintAndEndWithZero) {
     SCOPED_TRACE(c.program + " " + c.option);
     // No host, no display and no input are needed: the window host is the
     // default and would fail without a display if it were reached.
-    const auto r = Run({c.program, {c.option}, {{"TOV_HOST", std::nullopt}, {"DISPLAY", std::nullopt}}, "", ""});
+    const auto r = testing_support::Run({c.program, {c.option}, {{"TOV_HOST", std::nullopt}, {"DISPLAY", std::nullopt}}, "", ""});
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_TRUE(r.out.starts_with(c.starts_with)) << r.out;
     EXPECT_EQ(r.err, "");
@@ -46,8 +45,9 @@ TEST(InfoOption, OnlyTheFirstArgumentIsLookedAt) {
   dir.Write("DRUM", std::string(400, '\x80'));
   dir.Write("--help", std::string(400, '\x80'));
   // Later on the line, --help is a file name as DOS sees it.
-  const auto later = RunTov({"DRUM", "--version", "/P"}, {}, dir.path());
-  EXPECT_EQ(later.exit_code, 0);
+  const auto later = RunTov({"DRUM", "--help", "/P"}, {}, dir.path());
+  EXPECT_EQ(later.exit_code, 0) << later.out;
+  EXPECT_EQ(later.out, "");
   EXPECT_EQ(RunTov({"DRUM", "--nosuch", "/P"}, {}, dir.path()).exit_code, 4);
   // A file of that name is reached with a directory in front of it.
   const auto named = RunTov({"./--help", "/P"}, {}, dir.path());

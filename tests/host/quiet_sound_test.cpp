@@ -14,14 +14,13 @@
 
 namespace {
 
-using testing_support::Run;
 using testing_support::TempDir;
 
 class QuietWithoutSound : public ::testing::Test {
  protected:
   testing_support::ProgramResult Tov(const std::vector<std::string>& args) {
     const std::string config = dir_.Write("empty.conf", "");
-    return Run({TOV_BINARY, args,
+    return testing_support::Run({TOV_BINARY, args,
                 {{"TOV_HOST", std::nullopt},
                  {"DISPLAY", std::nullopt},
                  {"WAYLAND_DISPLAY", std::nullopt},

@@ -34,7 +34,7 @@ desktop="$root/share/applications/tovaro.desktop"
 desktop-file-validate "$desktop" || fail "the desktop entry is not valid"
 
 # Every manual page, installed or not, renders without a warning.
-for page in "$build"/dist/man/*.1; do
+for page in "$build"/dist/man/*.1 "$root"/share/man/man1/*.1; do
   warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
   [ -z "$warnings" ] || fail "$(basename "$page"): $warnings"
 done
