@@ -18,15 +18,16 @@ for p in "${packages[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-echo "setup: installing the missing packages: ${missing[*]}" >&2
 sudo=()
 if [ "$(id -u)" -ne 0 ]; then
   if ! command -v sudo >/dev/null; then
-    echo "setup: sudo is not available; as root, run: apt-get install ${missing[*]}" >&2
+    echo "setup: these packages are missing: ${missing[*]}" >&2
+    echo "setup: without sudo they cannot be installed from here; as root, run: apt-get install ${missing[*]}" >&2
     exit 1
   fi
   sudo=(sudo)
 fi
+echo "setup: installing the missing packages: ${missing[*]}" >&2
 export DEBIAN_FRONTEND=noninteractive
 "${sudo[@]}" apt-get update -qq
 "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
