@@ -154,6 +154,11 @@ void WriteBack(pc::Pc& pc, const std::string& name, std::span<const std::uint8_t
   }
 }
 
+std::string AskFileName(pc::Pc& pc) {
+  WriteText(pc, "Enter filename: ");
+  return ReadAnswerLine(pc);
+}
+
 }  // namespace
 
 std::optional<std::size_t> FindRecordMarker(std::span<const std::uint8_t> file) {
@@ -183,9 +188,9 @@ std::optional<std::int32_t> ParseWholeNumber(std::string_view text) {
   return value;
 }
 
-void RunTovCfg(pc::Pc& pc) {
-  WriteText(pc, "Config for TOV.EXE." + std::string(kNewline) + std::string(kNewline) + "Enter filename: ");
-  const std::string name = ReadAnswerLine(pc);
+void RunTovCfg(pc::Pc& pc, const std::optional<std::string>& file_name) {
+  WriteText(pc, "Config for TOV.EXE." + std::string(kNewline) + std::string(kNewline));
+  const std::string name = file_name ? *file_name : AskFileName(pc);
   if (name.empty() || !tov::DosExists(pc, name)) EndWith(pc, "File not found!", kExitFileNotFound);
 
   std::vector<std::uint8_t> file = ReadTovFile(pc, name);

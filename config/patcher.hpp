@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace pc {
@@ -22,6 +23,8 @@ inline constexpr std::uint8_t kExitNotWritten = 3;
 // The console would not take the dialogue's text (a full or closed standard
 // output): the program ends at once, before anything is written to the file.
 inline constexpr std::uint8_t kExitConsoleFailed = 4;
+// More than one argument on the Linux command line; nothing was read.
+inline constexpr std::uint8_t kExitBadCommandLine = 5;
 
 // The sizes a tov executable can have. The smallest build of tov (stripped,
 // optimised) is far above the lower bound; the largest (unoptimised, with
@@ -43,7 +46,9 @@ std::optional<std::size_t> FindRecordMarker(std::span<const std::uint8_t> file);
 std::optional<std::int32_t> ParseWholeNumber(std::string_view text);
 
 // The whole dialogue. Ends by returning (exit code 0, file written) or through
-// the DOS terminate service with one of the exit codes above.
-void RunTovCfg(pc::Pc& pc);
+// the DOS terminate service with one of the exit codes above. With
+// `file_name` given (the program's argument, in code page 437) the question
+// for the file name is left out and that name is used.
+void RunTovCfg(pc::Pc& pc, const std::optional<std::string>& file_name = std::nullopt);
 
 }  // namespace tovcfg

@@ -100,7 +100,11 @@ ReplaceResult ReplaceFileContents(const std::filesystem::path& path, std::span<c
     return Failure("cannot find the file", ec.value());
   }
 
-  std::string name = (target.parent_path() / ("." + target.filename().string() + ".new-XXXXXX")).string();
+  // Built by appending: g++ 12 at -O3 reports a false -Wrestrict for a
+  // literal put in front of a temporary string.
+  std::string hidden_name(".");
+  hidden_name.append(target.filename().string()).append(".new-XXXXXX");
+  std::string name = (target.parent_path() / hidden_name).string();
   Descriptor fd(::mkstemp(name.data()));
   if (fd.get() < 0) return Failure("cannot create the new file", errno);
   TemporaryFile temporary(name);

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up the machine and builds the programs (optimised) into build/.
+# Sets up the machine and builds the programs (optimised); they land in
+# build/bin/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh

@@ -10,7 +10,7 @@ if [ $# -eq 0 ]; then
   set -- examples/DEMO.SND examples/SYNTH.SND
 fi
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${TOV_HOST:-}" ]; then
-  exec build/editor/tov "$@"
+  exec build/bin/tov "$@"
 fi
 export TOV_HOST=headless
 export TOV_SCREEN_OUT=${TOV_SCREEN_OUT:-out/screen.png}
@@ -19,7 +19,7 @@ export TOV_SCREEN_OUT=${TOV_SCREEN_OUT:-out/screen.png}
 export TOV_KEYS=${TOV_KEYS:-"shot:out/start.png 0 wait:2000 F1 E"}
 export TOV_AUDIO_OUT=${TOV_AUDIO_OUT:-out/sound.wav}
 set +e
-build/editor/tov "$@"
+build/bin/tov "$@"
 code=$?
 set -e
 echo "tov ended with exit code $code; screen: $TOV_SCREEN_OUT; sound: $TOV_AUDIO_OUT"

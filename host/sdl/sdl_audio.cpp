@@ -1,5 +1,8 @@
 #include "sdl_audio.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <thread>
@@ -25,21 +28,62 @@ SDL_AudioSpec WantedSpec() {
   return wanted;
 }
 
+bool HasSound(std::span<const std::int16_t> samples) {
+  return std::any_of(samples.begin(), samples.end(), [](std::int16_t s) { return s != 0; });
+}
+
+// While it lives, standard error goes to /dev/null: the sound libraries under
+// SDL write their own diagnostics there when no device answers, and the
+// program says what matters in one line of its own.
+class LibraryOutputHidden {
+ public:
+  LibraryOutputHidden() {
+    std::fflush(stderr);
+    saved_ = ::dup(STDERR_FILENO);
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
+    if (null >= 0) ::close(null);
+  }
+  ~LibraryOutputHidden() {
+    if (saved_ < 0) return;
+    std::fflush(stderr);
+    ::dup2(saved_, STDERR_FILENO);
+    ::close(saved_);
+  }
+  LibraryOutputHidden(const LibraryOutputHidden&) = delete;
+  LibraryOutputHidden& operator=(const LibraryOutputHidden&) = delete;
+
+ private:
+  int saved_ = -1;
+};
+
 }  // namespace
 
 SdlAudio::SdlAudio(std::string program_name) : program_name_(std::move(program_name)) {
   wall_start_ = std::chrono::steady_clock::now();
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    Warn(std::string("no sound: ") + SDL_GetError());
-    return;
-  }
+}
+
+bool SdlAudio::StartAudio() {
+  if (sdl_audio_) return true;
+  if (no_device_said_) return false;
+  const LibraryOutputHidden hidden;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   sdl_audio_ = true;
-  const SDL_AudioSpec wanted = WantedSpec();
-  SDL_AudioSpec obtained{};
-  // No changes allowed: SDL converts our format to the device's.
-  output_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+  return true;
+}
+
+void SdlAudio::OpenOutput() {
+  output_tried_ = true;
+  if (StartAudio()) {
+    const SDL_AudioSpec wanted = WantedSpec();
+    SDL_AudioSpec obtained{};
+    const LibraryOutputHidden hidden;
+    // No changes allowed: SDL converts our format to the device's.
+    output_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+  }
   if (output_ == 0) {
-    Warn(std::string("no sound: no audio output device (") + SDL_GetError() + ")");
+    no_device_said_ = true;
+    Warn(std::string("no sound device, going on without sound (") + SDL_GetError() + ")");
     return;
   }
   SDL_PauseAudioDevice(output_, 0);
@@ -47,6 +91,7 @@ SdlAudio::SdlAudio(std::string program_name) : program_name_(std::move(program_n
 
 SdlAudio::~SdlAudio() {
   CloseCapture();
+  const LibraryOutputHidden hidden;
   if (output_ != 0) SDL_CloseAudioDevice(output_);
   if (sdl_audio_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
@@ -56,6 +101,7 @@ void SdlAudio::Warn(const std::string& what) {
 }
 
 void SdlAudio::Play(std::span<const std::int16_t> samples) {
+  if (!output_tried_ && HasSound(samples)) OpenOutput();
   if (output_ == 0) {
     PaceByWallClock(samples.size());
     return;
@@ -96,10 +142,13 @@ void SdlAudio::Drain() {
 }
 
 void SdlAudio::OpenCapture() {
-  if (!sdl_audio_ || capture_ != 0 || capture_failed_) return;
-  const SDL_AudioSpec wanted = WantedSpec();
-  SDL_AudioSpec obtained{};
-  capture_ = SDL_OpenAudioDevice(nullptr, 1, &wanted, &obtained, 0);
+  if (capture_ != 0 || capture_failed_) return;
+  if (StartAudio()) {
+    const SDL_AudioSpec wanted = WantedSpec();
+    SDL_AudioSpec obtained{};
+    const LibraryOutputHidden hidden;
+    capture_ = SDL_OpenAudioDevice(nullptr, 1, &wanted, &obtained, 0);
+  }
   if (capture_ == 0) {
     capture_failed_ = true;  // said once; the line in is silence from now on
     Warn(std::string("no recording device: the Sound Blaster records silence (") + SDL_GetError() + ")");
@@ -133,6 +182,7 @@ void SdlAudio::ReadCapture(std::span<std::int16_t> samples) {
 
 void SdlAudio::CloseCapture() {
   if (capture_ == 0) return;
+  const LibraryOutputHidden hidden;
   SDL_CloseAudioDevice(capture_);
   capture_ = 0;
 }

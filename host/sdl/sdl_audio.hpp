@@ -6,10 +6,14 @@
 // The queue paces virtual time: Play blocks while more than kMaxQueuedMs of
 // sound waits to be heard, so the program runs at the speed of the sound
 // card; blocks are never dropped and the queue never grows beyond that
-// bound. Without a playback device (or when it cannot be opened) a clear
-// message goes to standard error once, the sound is dropped, and the wall
-// clock paces instead. Capture blocks until the device has delivered the
-// samples asked for; without a recording device the line in is silence.
+// bound. The playback device is opened when the first sound that is not
+// silence arrives (a program that plays nothing never touches it); until then
+// the wall clock paces. Without a playback device (or when it cannot be
+// opened) one line says so on standard error, the sound is dropped, and the
+// wall clock goes on pacing. What the sound libraries themselves would print
+// while a device is opened is kept off the terminal. Capture blocks until the
+// device has delivered the samples asked for; without a recording device the
+// line in is silence.
 //
 // SDL's own "disk" driver (SDL_AUDIODRIVER=disk, SDL_DISKAUDIOFILE,
 // SDL_DISKAUDIOFILEIN) runs this path without a sound card.
@@ -36,6 +40,7 @@ class SdlAudio {
   SdlAudio(const SdlAudio&) = delete;
   SdlAudio& operator=(const SdlAudio&) = delete;
 
+  // True once the playback device is open (after the first sound).
   bool has_output() const { return output_ != 0; }
   void Play(std::span<const std::int16_t> samples);
   // Waits until everything queued has been heard.
@@ -46,11 +51,15 @@ class SdlAudio {
   void CloseCapture();
 
  private:
+  bool StartAudio();
+  void OpenOutput();
   void PaceByWallClock(std::size_t samples);
   void Warn(const std::string& what);
 
   std::string program_name_;
   bool sdl_audio_ = false;
+  bool output_tried_ = false;
+  bool no_device_said_ = false;
   SDL_AudioDeviceID output_ = 0;
   SDL_AudioDeviceID capture_ = 0;
   bool capture_failed_ = false;

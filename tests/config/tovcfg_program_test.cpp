@@ -212,6 +212,28 @@ TEST_F(TovcfgProgram, AConsoleThatTakesNoTextEndsTheProgramBeforeAnythingIsWritt
   EXPECT_EQ(EntriesInDirectory(), 1u);
 }
 
+// The file named on the command line: the dialogue leaves out that one
+// question and is otherwise the same.
+TEST_F(TovcfgProgram, FileNamedOnTheCommandLineIsNotAskedFor) {
+  std::string answers;
+  for (int q = 0; q < kQuestions; ++q) answers.append(q == kOutputQuestion ? "5" : "").append("\r\n");
+  const auto result = config_test::RunProgram({{TOVCFG_BINARY, "tov"}, answers, dir_, {}, std::nullopt});
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  std::string expected = kShippedDialogue;
+  expected.erase(expected.find("Enter filename: "), std::string("Enter filename: ").size());
+  EXPECT_EQ(result.out, expected);
+  EXPECT_EQ(config_test::ReadWhole(tov_)[At(kOutputAt)], 5);
+
+  const auto missing = config_test::RunProgram({{TOVCFG_BINARY, "nosuch"}, "tov\r\n", dir_, {}, std::nullopt});
+  EXPECT_EQ(missing.exit_code, 1);
+  EXPECT_EQ(missing.out, "Config for TOV.EXE.\r\n\r\nFile not found!\r\n");
+
+  const auto two = config_test::RunProgram({{TOVCFG_BINARY, "tov", "tov"}, "", dir_, {}, std::nullopt});
+  EXPECT_EQ(two.exit_code, 5);
+  EXPECT_EQ(two.out, "");
+  EXPECT_EQ(two.err, "tovcfg: give at most one file name (see tovcfg --help)\n");
+}
+
 // A stand-in of `size` bytes with a record at `at`: the marker with its
 // length byte and, unless `framed` is false, the end marker.
 std::string FakeProgram(std::size_t size, std::size_t at, bool framed = true) {

@@ -86,7 +86,7 @@ void RunDemo(pc::Pc& pc, const std::vector<std::string>& args) {
   std::uint8_t key = 0;
   do {
     key = keyboard.GetKey();
-    keys += " " + Hex(key);
+    keys.append(" ").append(Hex(key));  // not " " + Hex(): a false -Wrestrict in g++ 12 at -O3
   } while (key != 0x0D);
   screen.RestoreTextMode();
   pc.dos().PrintDollarString(keys + "\r\n$");

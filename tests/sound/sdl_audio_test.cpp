@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <numbers>
+#include <vector>
 
 #include "editor/sound/playback.hpp"
 #include "editor/sound/sb_driver.hpp"
@@ -84,9 +85,9 @@ TEST_F(SdlDiskAudioTest, PlaysWhatHeadlessRendersInRealTime) {
   double seconds = 0;
   {
     host::SdlAudio audio("test");
-    ASSERT_TRUE(audio.has_output());
     host::SdlAudioHost link(inner, audio);
     seconds = PlayTone(link);
+    ASSERT_TRUE(audio.has_output());
   }
   // Paced by the device: the 0.52 s of sound take about that long.
   EXPECT_GT(seconds, 0.40);
@@ -94,6 +95,20 @@ TEST_F(SdlDiskAudioTest, PlaysWhatHeadlessRendersInRealTime) {
   const auto expected = WithoutSilence(reference.audio);
   ASSERT_GE(played.size(), expected.size());
   EXPECT_TRUE(std::equal(expected.begin(), expected.end(), played.begin()));
+}
+
+// The device is opened by the first sound, not before: a program that only
+// runs silent time (the usage text, an editor that plays nothing) leaves it
+// alone. The disk driver makes its file when the device opens.
+TEST_F(SdlDiskAudioTest, OpensTheDeviceOnlyForTheFirstSound) {
+  std::filesystem::remove(out_path_);
+  host::SdlAudio audio("test");
+  audio.Play(std::vector<std::int16_t>(4410, 0));
+  EXPECT_FALSE(audio.has_output());
+  EXPECT_FALSE(std::filesystem::exists(out_path_));
+  audio.Play(std::vector<std::int16_t>(441, 1000));
+  EXPECT_TRUE(audio.has_output());
+  EXPECT_TRUE(std::filesystem::exists(out_path_));
 }
 
 TEST_F(SdlDiskAudioTest, KeyStopsPlayback) {
