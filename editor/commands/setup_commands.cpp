@@ -1,14 +1,18 @@
 // The Setup menu: Volume, Max volume, Type, Hertz, Envelope fix, Both, Output.
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+
 #include "editor/commands/commands.hpp"
 #include "editor/core/main_loop.hpp"
+#include "editor/edit/setup_ops.hpp"
+#include "editor/sound/playback.hpp"
 
 namespace tov::commands {
 
 // Not built yet: the keys do nothing.
-void VolumeNotBuilt(Editor&, int) {}
-void MaxVolumeNotBuilt(Editor&, int) {}
-void HertzNotBuilt(Editor&, int) {}
-void EnvelopeFixNotBuilt(Editor&, int) {}
 void OutputNotBuilt(Editor&, int) {}
 
 // Toggles the Signed flag (how the bytes are read; the bytes stay as they
@@ -30,6 +34,74 @@ void Both(Editor& editor, int) {
   state.active_window = ActiveWindow::Both;
   if (state.marks_shown) editor.DrawMarks(0);
   editor.Refresh(InfoField::Editing);
+}
+
+
+// --- Volume, Max volume, Hertz, Envelope fix ---------------------------------
+//
+// Settings only: the playback volume, a slot's rate, the envelope view's
+// level. An empty or out-of-range answer leaves the setting as it was,
+// without a beep; the window that showed the question is redrawn either way.
+
+namespace {
+
+std::string AskSetting(Editor& editor, std::string prompt, std::string default_answer, std::uint8_t max_length) {
+  return editor.PromptLine(PromptSettings{true, true, false, max_length, std::move(prompt), std::move(default_answer)});
+}
+
+// The window that showed the question box, with its data line.
+std::uint8_t PromptWindowRedraw(Editor& editor) {
+  return Editor::SlotRedraw(SlotOf(editor.state().active_window));
+}
+
+}  // namespace
+
+void Volume(Editor& editor, int) {
+  SoundEngine& engine = editor.session().engine;
+  if (const auto volume = VolumeAnswer(AskSetting(editor, "Volume: ", std::to_string(engine.volume), 3))) {
+    BuildVolumeTable(engine, *volume);
+  }
+  editor.RequestRedraw(PromptWindowRedraw(editor));
+  editor.Refresh(InfoField::Volume);
+}
+
+// Brings the loudest byte of the active sample (the louder of the two with
+// Both) to full scale. A sample whose bytes all lie on one side of silence
+// uses the one distance there is; pure silence keeps the volume.
+void MaxVolume(Editor& editor, int) {
+  SampleHeap& heap = editor.heap();
+  std::uint32_t peak = 0;
+  editor.ForActiveSlots([&](int w) {
+    peak = std::max(peak, PeakDistance(PeakScan(heap.Bytes(w), heap.slot(w).SignValue())));
+  });
+  if (const auto volume = MaxVolumeForPeak(peak)) {
+    BuildVolumeTable(editor.session().engine, *volume);
+    editor.Refresh(InfoField::Volume);
+  }
+}
+
+// Sets the rate of the active slot (both with Both); the bytes stay as they
+// are, so the sample plays faster or slower.
+void Hertz(Editor& editor, int) {
+  EditorState& state = editor.state();
+  const bool both = state.active_window == ActiveWindow::Both;
+  const SampleSlot& active = editor.heap().slot(SlotOf(state.active_window));
+  if (const auto rate = DigirateAnswer(AskSetting(editor, "Digirate: ", std::to_string(active.rate), 5))) {
+    editor.ForActiveSlots([&](int w) { editor.heap().slot(w).rate = *rate; });
+  }
+  // With Both: the upper waveform (which held the box) and both data lines.
+  editor.RequestRedraw(both ? kRedrawUpperWave | kRedrawUpperData | kRedrawLowerData : PromptWindowRedraw(editor));
+  if (state.marks_shown) editor.Refresh(InfoField::MarkedTime);
+  editor.Refresh(InfoField::BufferTime);
+}
+
+void EnvelopeFix(Editor& editor, int) {
+  EditorState& state = editor.state();
+  const std::string answer = AskSetting(editor, "Envelope fix: ", std::to_string(state.envelope_fix), 1);
+  if (const auto level = EnvelopeFixAnswer(answer)) {
+    state.envelope_fix = *level;
+  }
+  editor.RequestRedraw(PromptWindowRedraw(editor));
 }
 
 }  // namespace tov::commands
