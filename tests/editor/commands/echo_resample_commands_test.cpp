@@ -226,6 +226,28 @@ TEST_F(MixCommandTest, EchoNeedsTheFreeMemoryToTheByte) {
   }
 }
 
+TEST_F(MixCommandTest, BothWindowsEchoRefusesWhatTheParagraphsWouldPushPastTheTop) {
+  // 2 x D is exactly the free memory, but the two samples grow by whole
+  // paragraphs (D + 8 bytes each) and the 15 bytes of the paste buffer count
+  // in no paragraph of the free memory: the buffer would end 15 bytes past
+  // the top. Refused before the upper sample changes, rather than leaving it
+  // echoed and the lower one not.
+  const Bytes upper(150024, 0x90);
+  const Bytes lower(150008, 0x70);
+  const Bytes clip(15, 0x11);
+  Place(upper, lower);
+  heap.clip().length = static_cast<std::int32_t>(clip.size());
+  std::copy(clip.begin(), clip.end(), heap.ClipBytes().begin());
+  ASSERT_EQ(heap.FreeBytes(), 289744);
+  Run("F10 M E " + Typed(144872) + " Enter Enter Esc F E");
+  EXPECT_EQ(host.beeps, 1);
+  EXPECT_EQ(Slot(0), upper);
+  EXPECT_EQ(Slot(1), lower);
+  const auto kept_clip = heap.ClipBytes();
+  EXPECT_EQ(Bytes(kept_clip.begin(), kept_clip.end()), clip);
+  ExpectLayout();
+}
+
 // --- Resample ----------------------------------------------------------------
 
 TEST_F(MixCommandTest, VolumeFiftyOnAMarkedRangeAsksNothingElse) {
