@@ -25,7 +25,6 @@ void One2twoNotBuilt(Editor&, int) {}
 void SwapNotBuilt(Editor&, int) {}
 void AddSpaceNotBuilt(Editor&, int) {}
 
-
 // --- Echo and Resample -------------------------------------------------------
 //
 // Both change bytes through volume tables of their own (VolumeTableFor), so
