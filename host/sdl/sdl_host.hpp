@@ -41,7 +41,7 @@ class SdlHost : public pc::HostLink {
   using Clock = std::chrono::steady_clock;
   // The program that understands File > Exit typed on its keyboard.
   static constexpr const char* kEditorName = "tov";
-  static constexpr Clock::duration kPumpInterval = std::chrono::milliseconds(10);
+  static constexpr Clock::duration kPumpInterval = std::chrono::milliseconds(4);
   static constexpr Clock::duration kFrameInterval = std::chrono::microseconds(16'667);
   static constexpr Clock::duration kCloseGrace = std::chrono::seconds(2);
 
