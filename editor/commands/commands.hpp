@@ -38,19 +38,19 @@ void EnvelopeBoth(Editor& editor, int argument);
 // Mix menu (mix_commands.cpp).
 void BackNotBuilt(Editor& editor, int argument);
 void ZeroNotBuilt(Editor& editor, int argument);
-void EchoNotBuilt(Editor& editor, int argument);
+void Echo(Editor& editor, int argument);
 void Two2oneNotBuilt(Editor& editor, int argument);
 void One2twoNotBuilt(Editor& editor, int argument);
 void SwapNotBuilt(Editor& editor, int argument);
 void AddSpaceNotBuilt(Editor& editor, int argument);
-void ResampleNotBuilt(Editor& editor, int argument);
+void ResampleCommand(Editor& editor, int argument);
 
 // Setup menu (setup_commands.cpp).
-void VolumeNotBuilt(Editor& editor, int argument);
-void MaxVolumeNotBuilt(Editor& editor, int argument);
+void Volume(Editor& editor, int argument);
+void MaxVolume(Editor& editor, int argument);
 void Type(Editor& editor, int argument);
-void HertzNotBuilt(Editor& editor, int argument);
-void EnvelopeFixNotBuilt(Editor& editor, int argument);
+void Hertz(Editor& editor, int argument);
+void EnvelopeFix(Editor& editor, int argument);
 void Both(Editor& editor, int argument);
 void Output(Editor& editor, int argument);
 

@@ -1,18 +1,179 @@
 // The Mix menu: Back, Zero, Echo, Two2one, One2two, sWap, Add space,
 // Resample.
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <utility>
+
 #include "editor/commands/commands.hpp"
 #include "editor/core/main_loop.hpp"
+#include "editor/edit/echo_slot.hpp"
+#include "editor/edit/resample.hpp"
+#include "editor/edit/resample_slot.hpp"
+#include "editor/edit/volume_table.hpp"
+#include "editor/view/view_math.hpp"
 
 namespace tov::commands {
 
 // Not built yet: the keys do nothing.
 void BackNotBuilt(Editor&, int) {}
 void ZeroNotBuilt(Editor&, int) {}
-void EchoNotBuilt(Editor&, int) {}
 void Two2oneNotBuilt(Editor&, int) {}
 void One2twoNotBuilt(Editor&, int) {}
 void SwapNotBuilt(Editor&, int) {}
 void AddSpaceNotBuilt(Editor&, int) {}
-void ResampleNotBuilt(Editor&, int) {}
+
+// --- Echo and Resample -------------------------------------------------------
+//
+// Both change bytes through volume tables of their own (VolumeTableFor), so
+// the playback volume and its table are the same after the command as
+// before, whatever the answers were.
+
+namespace {
+
+// A number question: capitals, digits only.
+std::string AskNumber(Editor& editor, std::string prompt, std::string default_answer, std::uint8_t max_length) {
+  return editor.PromptLine(PromptSettings{true, true, false, max_length, std::move(prompt), std::move(default_answer)});
+}
+
+std::optional<std::uint32_t> AskEchoNumber(Editor& editor, std::string prompt, std::string default_answer,
+                                           std::uint8_t max_length, std::uint32_t lowest, std::uint32_t highest) {
+  return EchoAnswer(AskNumber(editor, std::move(prompt), std::move(default_answer), max_length), lowest, highest);
+}
+
+std::uint32_t FreeBytesForEcho(const SampleHeap& heap) {
+  return static_cast<std::uint32_t>(std::clamp<std::int64_t>(heap.FreeBytes(), 0, UINT32_MAX));
+}
+
+// Asks the Echo questions in their order and checks each answer as it comes.
+// No value: the command ends (silently for an empty or out-of-range answer,
+// with a beep for a refusal, which has sounded already).
+std::optional<EchoRequest> AskEcho(Editor& editor) {
+  SampleHeap& heap = editor.heap();
+  const bool both = editor.state().active_window == ActiveWindow::Both;
+  const int w = SlotOf(editor.state().active_window);
+  EchoRequest request;
+  const auto delay = AskEchoNumber(editor, "Delay (B): ", "", 6, 1, kMaxEchoDelayBytes);
+  if (!delay) return std::nullopt;
+  request.delay_bytes = *delay;
+  request.path = EchoPathFor(request.delay_bytes, heap.slot(w).length);
+  const auto refuse = [&editor]() -> std::optional<EchoRequest> {
+    editor.Beep();
+    return std::nullopt;
+  };
+  if (both && !EchoDelaySuitsLowerSlot(request.path, request.delay_bytes, heap.slot(1).length)) return refuse();
+  if (request.path == EchoPath::SingleEcho) {
+    if (!EchoFitsInFreeMemory(request.path, request.delay_bytes, 0, both, FreeBytesForEcho(heap))) return refuse();
+    const auto volume = AskEchoNumber(editor, "Volume of echo: ", "75", 3, 1, 250);
+    if (!volume) return std::nullopt;
+    request.echo_volume = static_cast<std::uint8_t>(*volume);
+  } else {
+    const auto repeats = AskEchoNumber(editor, "Number of echoes: ", "1", 2, 1, kMaxEchoRepeats);
+    if (!repeats) return std::nullopt;
+    request.repeat_count = *repeats;
+    if (!EchoFitsInFreeMemory(request.path, request.delay_bytes, request.repeat_count, both,
+                              FreeBytesForEcho(heap))) {
+      return refuse();
+    }
+    const auto first_volume = AskEchoNumber(editor, "Volume of first echo: ", "75", 3, 1, 250);
+    if (!first_volume) return std::nullopt;
+    request.first_volume = *first_volume;
+    request.volume_step = 0;
+    if (request.repeat_count > 1) {
+      const auto step = AskEchoNumber(editor, "Sub of volume in next echoes: ", "20", 3, 0, 999);
+      if (!step) return std::nullopt;
+      request.volume_step = *step;
+    }
+    if (!EchoRepeatVolumesValid(request.first_volume, request.volume_step, request.repeat_count)) return refuse();
+  }
+  // Within the free memory but short of it by the paragraph rounding of the
+  // moved blocks: refused like a lack of memory, before anything changed.
+  if (!EchoHasRoom(heap, w, request, both)) return refuse();
+  return request;
+}
+
+// The marked bytes of window `w`, kept inside its sample.
+std::span<std::uint8_t> MarkedBytes(Editor& editor, int w) {
+  const MarkedRange range = MarkRange(editor.state(), w);
+  const SampleSlot& slot = editor.heap().slot(w);
+  const std::int64_t start = slot.DataStart();
+  const std::int64_t end = start + std::max(slot.length, 0);
+  const std::int64_t first = std::clamp<std::int64_t>(range.first, start, end);
+  const std::int64_t last = std::clamp<std::int64_t>(std::int64_t{range.first} + range.length, first, end);
+  return editor.heap().Range(static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(last - first));
+}
+
+// One slot's part of the digirate change, with its beep and info fields.
+void ChangeRate(Editor& editor, int w, std::uint16_t new_rate_hz) {
+  const ResampleSlotResult result = ResampleSlot(editor.heap(), w, new_rate_hz, editor.state().view);
+  switch (result.change) {
+    case RateChange::None:
+      return;
+    case RateChange::Refused:
+      editor.Beep();
+      return;
+    case RateChange::Lower:
+    case RateChange::Raise:
+      editor.Refresh(InfoField::FreeMemory);
+      if (result.view_changed) editor.Refresh(InfoField::Zoom);
+      return;
+  }
+}
+
+// The whole samples: storage type question, digirate, then volume and type
+// in one pass over each slot.
+void ResampleWholeSamples(Editor& editor, const VolumeTable& table) {
+  SampleHeap& heap = editor.heap();
+  const SampleSlot& active = heap.slot(SlotOf(editor.state().active_window));
+  const bool active_signed = (active.flags & kSigned) != 0;
+  const TypeQuestion question = TypeQuestionFor(active_signed);
+  const std::string type_answer = editor.PromptLine(
+      PromptSettings{true, false, true, 1, std::string(question.prompt), std::string(question.default_answer)});
+  const std::uint8_t sign_after = SignValueAfterAnswer(active_signed, type_answer);
+  const std::string rate_answer = AskNumber(editor, "Change digirate to: ", std::to_string(active.rate), 5);
+  std::uint16_t new_rate_hz = 0;
+  if (DigirateAnswerAccepted(rate_answer, active.rate, new_rate_hz)) {
+    editor.ForActiveSlots([&](int w) { ChangeRate(editor, w, new_rate_hz); });
+    editor.Refresh(InfoField::MarkedTime);
+    editor.Refresh(InfoField::BufferTime);
+  }
+  editor.ForActiveSlots([&](int w) {
+    SampleSlot& slot = heap.slot(w);
+    ApplyVolumeTable(heap.Bytes(w), table, slot.SignValue(), sign_after);
+    slot.flags = static_cast<std::uint16_t>((slot.flags & ~kSigned) | (sign_after != 0 ? kSigned : 0));
+  });
+}
+
+}  // namespace
+
+// Mix > Echo: one echo mixed in (delay up to the sample's length) or
+// repeats appended (longer delays), on the active sample or on both.
+void Echo(Editor& editor, int) {
+  const bool both = editor.state().active_window == ActiveWindow::Both;
+  if (const std::optional<EchoRequest> request = AskEcho(editor)) {
+    editor.ForActiveSlots([&](int w) { EchoSlot(editor.heap(), w, *request, editor.state().view); });
+    editor.Refresh(InfoField::FreeMemory);
+  }
+  editor.RequestRedraw(both ? 0x0F : Editor::SlotRedraw(SlotOf(editor.state().active_window)));
+}
+
+// Mix > Resample: the volume of the marked range while the marks are shown;
+// otherwise volume, storage type and digirate of the whole sample(s).
+void ResampleCommand(Editor& editor, int) {
+  const bool both = editor.state().active_window == ActiveWindow::Both;
+  const VolumeTable table = VolumeTableFor(ResampleVolumeFromAnswer(AskNumber(editor, "Change volume: ", "100", 3)));
+  if (editor.state().marks_shown) {
+    editor.ForActiveSlots([&](int w) {
+      const std::uint8_t sign = editor.heap().slot(w).SignValue();
+      ApplyVolumeTable(MarkedBytes(editor, w), table, sign, sign);
+    });
+  } else {
+    ResampleWholeSamples(editor, table);
+  }
+  editor.RequestRedraw(both ? 0x0F : Editor::SlotRedraw(SlotOf(editor.state().active_window)));
+  editor.Refresh(InfoField::Volume);
+}
 
 }  // namespace tov::commands
