@@ -10,6 +10,7 @@
 //     KeepLoopInside).
 //   * Paste and Over refresh nothing but the free memory (Paste) and the
 //     windows they wrote.
+#include <algorithm>
 #include <cstdint>
 
 #include "editor/commands/commands.hpp"

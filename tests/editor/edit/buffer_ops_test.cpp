@@ -100,7 +100,8 @@ TEST_F(BufferOps, CopyFromBothWindowsPutsTheUpperBytesFirst) {
   Place(Ramp(3000), Text("0123456789"));
   const std::uint32_t up = heap->slot(0).DataStart(), low = heap->slot(1).DataStart();
   ASSERT_TRUE(tov::CopyToClip(*heap, ByteRange{up + 1, 4}, ByteRange{low + 2, 3}, true));
-  Bytes expected(Slot(0).begin() + 1, Slot(0).begin() + 5);
+  const Bytes upper = Slot(0);
+  Bytes expected(upper.begin() + 1, upper.begin() + 5);
   expected.insert(expected.end(), {'2', '3', '4'});
   EXPECT_EQ(Clip(), expected);
   EXPECT_EQ(heap->clip().upper_length, 4);
