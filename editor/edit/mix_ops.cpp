@@ -1,6 +1,9 @@
 #include "mix_ops.hpp"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstring>
 #include <utility>
 
 
@@ -10,6 +13,38 @@ namespace {
 // Margins that One2two and sWap keep below MemoryTop.
 constexpr std::int64_t kCopyMarginBytes = 32;
 
+constexpr std::ptrdiff_t kWordBytes = 8;
+constexpr std::size_t kBlockBytes = 256;
+
+std::uint64_t LoadWord(const std::uint8_t* at) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
+
+void StoreWord(std::uint8_t* at, std::uint64_t word) { std::memcpy(at, &word, sizeof word); }
+
+// The word's eight bytes in the opposite order.
+constexpr std::uint64_t ReversedWord(std::uint64_t x) {
+  x = ((x & 0x00FF00FF00FF00FFull) << 8) | ((x >> 8) & 0x00FF00FF00FF00FFull);
+  x = ((x & 0x0000FFFF0000FFFFull) << 16) | ((x >> 16) & 0x0000FFFF0000FFFFull);
+  return (x << 32) | (x >> 32);
+}
+
+// One block: destination byte = mix(destination byte, source byte). The
+// two never overlap, which __restrict tells the compiler, so that with the
+// fixed length it turns the loop into vector code.
+template <typename Mix>
+void MixBlock(std::uint8_t* __restrict destination, const std::uint8_t* __restrict source, Mix mix) {
+  for (std::size_t k = 0; k < kBlockBytes; ++k) destination[k] = mix(destination[k], source[k]);
+}
+
+// One block: byte = change(byte).
+template <typename Change>
+void ChangeBlock(std::uint8_t* bytes, Change change) {
+  for (std::size_t k = 0; k < kBlockBytes; ++k) bytes[k] = change(bytes[k]);
+}
+
 void ShowWholeSampleWithoutHistory(WindowView& view, const SampleSlot& slot) {
   ResetWindowView(view, slot);
   view.history_count = 0;
@@ -17,7 +52,21 @@ void ShowWholeSampleWithoutHistory(WindowView& view, const SampleSlot& slot) {
 
 }  // namespace
 
-void ReverseBytes(std::span<std::uint8_t> bytes) { std::reverse(bytes.begin(), bytes.end()); }
+void ReverseBytes(std::span<std::uint8_t> bytes) {
+  // Eight bytes from each end at a time, each word's bytes reversed (the
+  // compilers turn ReversedWord into one byte-swap instruction); the middle
+  // bytes that are left go one by one.
+  std::uint8_t* low = bytes.data();
+  std::uint8_t* high = bytes.data() + bytes.size();
+  while (high - low >= 2 * kWordBytes) {
+    high -= kWordBytes;
+    const std::uint64_t from_low = LoadWord(low);
+    StoreWord(low, ReversedWord(LoadWord(high)));
+    StoreWord(high, ReversedWord(from_low));
+    low += kWordBytes;
+  }
+  std::reverse(low, high);
+}
 
 void SilenceBytes(std::span<std::uint8_t> bytes, std::uint8_t sign_value) {
   std::fill(bytes.begin(), bytes.end(), SilenceByte(sign_value));
@@ -26,18 +75,23 @@ void SilenceBytes(std::span<std::uint8_t> bytes, std::uint8_t sign_value) {
 void MixHalves(std::span<std::uint8_t> destination, std::uint8_t destination_sign,
                std::span<const std::uint8_t> source, std::uint8_t source_sign) {
   const std::size_t mixed = std::min(source.size(), destination.size());
+  const auto mix = [=](std::uint8_t to_byte, std::uint8_t from_byte) {
+    return static_cast<std::uint8_t>((((to_byte ^ destination_sign) >> 1) + ((from_byte ^ source_sign) >> 1)) ^
+                                     destination_sign);
+  };
+  const auto with_silence = [=](std::uint8_t to_byte) {
+    return static_cast<std::uint8_t>((((to_byte ^ destination_sign) >> 1) + 0x40) ^ destination_sign);
+  };
   std::uint8_t* d = destination.data();
   const std::uint8_t* s = source.data();
-  // Plain loops over bytes, which the compiler turns into vector code.
-  for (std::size_t i = 0; i < mixed; ++i) {
-    const auto u_dst = static_cast<std::uint8_t>(d[i] ^ destination_sign);
-    const auto u_src = static_cast<std::uint8_t>(s[i] ^ source_sign);
-    d[i] = static_cast<std::uint8_t>(((u_dst >> 1) + (u_src >> 1)) ^ destination_sign);
-  }
-  for (std::size_t i = mixed; i < destination.size(); ++i) {
-    const auto u_dst = static_cast<std::uint8_t>(d[i] ^ destination_sign);
-    d[i] = static_cast<std::uint8_t>(((u_dst >> 1) + 0x40) ^ destination_sign);
-  }
+  // Whole blocks of a fixed length, on samples that never overlap, let the
+  // compiler turn the byte loops into vector code; the bytes after the last
+  // whole block go one by one.
+  std::size_t i = 0;
+  for (; i + kBlockBytes <= mixed; i += kBlockBytes) MixBlock(d + i, s + i, mix);
+  for (; i < mixed; ++i) d[i] = mix(d[i], s[i]);
+  for (; i + kBlockBytes <= destination.size(); i += kBlockBytes) ChangeBlock(d + i, with_silence);
+  for (; i < destination.size(); ++i) d[i] = with_silence(d[i]);
 }
 
 int MixShorterIntoLonger(SampleHeap& heap) {

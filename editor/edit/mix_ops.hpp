@@ -23,8 +23,8 @@ void SilenceBytes(std::span<std::uint8_t> bytes, std::uint8_t sign_value);
 // r = (u_dst >> 1) + (u_src >> 1) on the unsigned forms (u = b XOR sign
 // value), stored as r XOR the destination's sign value. Bytes of the
 // destination beyond the source's end are mixed with silence: (u_dst >> 1)
-// + 40h. The source must not be longer than the destination (extra source
-// bytes are ignored).
+// + 40h. Source bytes beyond the destination's end are ignored. The two
+// must not overlap (they are two different samples).
 void MixHalves(std::span<std::uint8_t> destination, std::uint8_t destination_sign,
                std::span<const std::uint8_t> source, std::uint8_t source_sign);
 

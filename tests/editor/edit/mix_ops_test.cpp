@@ -58,6 +58,26 @@ TEST(MixHalves, HalvesOnTheUnsignedFormsInTheDestinationsSign) {
   }
 }
 
+// The word and block walks against the byte-by-byte definitions, for every
+// length around their block sizes.
+TEST(MixOpsWalks, AgreeWithTheByteDefinitionsAtEveryLength) {
+  for (std::size_t length = 0; length <= 200; ++length) {
+    const Bytes original = Ramp(length);
+    Bytes reversed = original;
+    tov::ReverseBytes(reversed);
+    EXPECT_EQ(reversed, Bytes(original.rbegin(), original.rend())) << length;
+
+    const Bytes source = Ramp(length / 2 + 3);
+    Bytes mixed = original;
+    tov::MixHalves(mixed, 0x80, source, 0x00);
+    for (std::size_t i = 0; i < length; ++i) {
+      const int u_dst = original[i] ^ 0x80;
+      const int half_src = i < source.size() ? source[i] >> 1 : 0x40;
+      ASSERT_EQ(mixed[i], ((u_dst >> 1) + half_src) ^ 0x80) << length << " at " << i;
+    }
+  }
+}
+
 using MixOps = edit_testing::HeapLayoutFixture;
 
 TEST_F(MixOps, Two2oneOfEqualLengthsChangesTheUpperSample) {
