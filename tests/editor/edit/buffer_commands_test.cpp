@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/commands/commands.hpp"
 #include "tests/editor/core/editor_fixture.hpp"
 
 namespace {
@@ -112,6 +113,38 @@ TEST_F(BufferCommands, AddSpaceInASignedSampleInsertsZeros) {
   const Bytes rest = Ramp(1000);
   expected.insert(expected.end(), rest.begin() + 4, rest.end());
   EXPECT_EQ(Slot(0), expected);
+}
+
+// The windows each command asks to redraw (waveform bits 1 upper, 2 lower;
+// data line bits 4 upper, 8 lower), with the marks shown over both windows.
+TEST_F(BufferCommands, RedrawRequests) {
+  using Handler = void (*)(tov::Editor&, int);
+  struct Case {
+    const char* name;
+    Handler handler;
+    tov::ActiveWindow window;
+    std::uint8_t redraw;
+  };
+  using tov::ActiveWindow;
+  namespace c = tov::commands;
+  const Case cases[] = {
+      {"Back", c::Back, ActiveWindow::Upper, 0x01},     {"Back", c::Back, ActiveWindow::Both, 0x03},
+      {"Zero", c::Zero, ActiveWindow::Lower, 0x02},     {"Two2one", c::Two2one, ActiveWindow::Lower, 0x01},
+      {"One2two", c::One2two, ActiveWindow::Upper, 0x0B}, {"Swap", c::Swap, ActiveWindow::Upper, 0x0F},
+      {"Delete", c::Delete, ActiveWindow::Upper, 0x05}, {"Delete", c::Delete, ActiveWindow::Lower, 0x0A},
+      {"Delete", c::Delete, ActiveWindow::Both, 0x0F},  {"Copy", c::Copy, ActiveWindow::Both, 0x00},
+      {"Cut", c::Cut, ActiveWindow::Lower, 0x0A},
+  };
+  for (const Case& k : cases) {
+    PlaceSamples(Ramp(2000), Ramp(700));
+    for (int w = 0; w < 2; ++w) tov::ResetWindowView(state.view[static_cast<std::size_t>(w)], heap.slot(w));
+    state.marks_shown = true;
+    state.active_window = k.window;
+    state.redraw_request = 0;
+    tov::Editor editor(session);
+    k.handler(editor, 0);
+    EXPECT_EQ(state.redraw_request, k.redraw) << k.name << " " << static_cast<int>(k.window);
+  }
 }
 
 }  // namespace
