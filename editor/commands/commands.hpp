@@ -36,13 +36,13 @@ void Envelope(Editor& editor, int argument);
 void EnvelopeBoth(Editor& editor, int argument);
 
 // Mix menu (mix_commands.cpp).
-void BackNotBuilt(Editor& editor, int argument);
-void ZeroNotBuilt(Editor& editor, int argument);
+void Back(Editor& editor, int argument);
+void Zero(Editor& editor, int argument);
 void Echo(Editor& editor, int argument);
-void Two2oneNotBuilt(Editor& editor, int argument);
-void One2twoNotBuilt(Editor& editor, int argument);
-void SwapNotBuilt(Editor& editor, int argument);
-void AddSpaceNotBuilt(Editor& editor, int argument);
+void Two2one(Editor& editor, int argument);
+void One2two(Editor& editor, int argument);
+void Swap(Editor& editor, int argument);
+void AddSpace(Editor& editor, int argument);
 void ResampleCommand(Editor& editor, int argument);
 
 // Setup menu (setup_commands.cpp).
@@ -55,12 +55,12 @@ void Both(Editor& editor, int argument);
 void Output(Editor& editor, int argument);
 
 // Buffer menu (buffer_commands.cpp).
-void CutNotBuilt(Editor& editor, int argument);
-void CopyNotBuilt(Editor& editor, int argument);
-void PasteNotBuilt(Editor& editor, int argument);
-void OverNotBuilt(Editor& editor, int argument);
-void DeleteNotBuilt(Editor& editor, int argument);
-void ClearNotBuilt(Editor& editor, int argument);
+void Cut(Editor& editor, int argument);
+void Copy(Editor& editor, int argument);
+void Paste(Editor& editor, int argument);
+void Over(Editor& editor, int argument);
+void Delete(Editor& editor, int argument);
+void Clear(Editor& editor, int argument);
 
 // Digitize menu (digitize_commands.cpp).
 void Record(Editor& editor, int argument);
