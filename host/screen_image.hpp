@@ -10,6 +10,9 @@ namespace host {
 
 inline constexpr int kScreenWidth = 640;
 inline constexpr int kScreenHeight = 350;
+// The text screen drawn with the 8x8 character set: 80 x 25 cells of 8 x 8.
+inline constexpr int kTextImageWidth = 640;
+inline constexpr int kTextImageHeight = 200;
 
 struct Rgb {
   std::uint8_t r = 0, g = 0, b = 0;
@@ -34,8 +37,21 @@ inline constexpr Rgb kMonoBright{0xFF, 0xFF, 0xFF};
 // of a monochrome monitor; it is shown steadily as normal.
 Rgb DisplayColour(std::uint8_t mode, std::uint8_t colour);
 
-// The 640x350 graphics screen in its mode's colours. In text mode the
-// graphics planes are not shown and the picture is black.
+// The colours of a text cell on the adapter: the foreground and background
+// of the attribute (bit 7 blinks and is shown steadily) on the colour
+// adapter; on the monochrome card black, normal, bright and inverse
+// (text_screen.hpp), with underlined text shown as normal.
+struct CellColours {
+  Rgb foreground;
+  Rgb background;
+};
+CellColours TextCellColours(pc::DisplayAdapter adapter, std::uint8_t attribute);
+
+// What the display shows: in a graphics mode the 640x350 screen in its
+// mode's colours; in text mode the 80x25 text screen drawn with the 8x8
+// character set (640x200).
 RgbImage CaptureScreen(pc::Pc& pc);
+// The text screen alone, drawn as above.
+RgbImage DrawTextScreen(pc::Pc& pc);
 
 }  // namespace host

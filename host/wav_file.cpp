@@ -49,11 +49,13 @@ bool WavWriter::WriteHeader(std::uint32_t data_bytes) {
 }
 
 bool WavWriter::Append(std::span<const std::int16_t> samples, std::string& error) {
-  std::vector<std::uint8_t> bytes(samples.size() * 2);
+  bytes_.resize(samples.size() * 2);
   for (std::size_t i = 0; i < samples.size(); ++i) {
-    PutLe(&bytes[2 * i], static_cast<std::uint16_t>(samples[i]), 2);
+    const auto sample = static_cast<std::uint16_t>(samples[i]);
+    bytes_[2 * i] = static_cast<std::uint8_t>(sample & 0xFF);
+    bytes_[2 * i + 1] = static_cast<std::uint8_t>(sample >> 8);
   }
-  if (std::fwrite(bytes.data(), 1, bytes.size(), file_.get()) != bytes.size()) {
+  if (std::fwrite(bytes_.data(), 1, bytes_.size(), file_.get()) != bytes_.size()) {
     error = SystemError(path_);
     return false;
   }

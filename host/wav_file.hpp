@@ -35,6 +35,7 @@ class WavWriter {
   std::string path_;
   std::uint32_t rate_hz_;
   std::uint64_t samples_ = 0;
+  std::vector<std::uint8_t> bytes_;  // the little-endian bytes of one Append, kept for the next
 };
 
 // Reads a WAV file as 16-bit mono samples at `rate_hz`.

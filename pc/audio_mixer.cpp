@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 #include "scheduler.hpp"
 
@@ -54,17 +55,91 @@ class ButterworthLowPass final : public AudioFilter {
     }
   }
   void Process(std::span<float> samples) override {
-    for (float& s : samples) {
-      double x = s;
-      for (Biquad& b : sections_) x = b.Step(x);
-      s = static_cast<float>(x);
+    if constexpr (N == 4) {
+      if (samples.size() >= 4) {
+        ProcessInPairs(samples);
+        return;
+      }
     }
+    ProcessSections(samples, std::make_index_sequence<N>{});
   }
   void Settle(float level) override {
     for (Biquad& b : sections_) b.Settle(level);
   }
 
  private:
+  // The sections written out one after another on a local copy, so that the
+  // compiler keeps their state in registers (the samples cannot alias it).
+  template <std::size_t... K>
+  void ProcessSections(std::span<float> samples, std::index_sequence<K...>) {
+    std::array<Biquad, N> sections = sections_;
+    for (float& s : samples) {
+      double x = s;
+      ((x = std::get<K>(sections).Step(x)), ...);
+      s = static_cast<float>(x);
+    }
+    sections_ = sections;
+  }
+
+  // Two lanes of doubles: each lane does exactly the arithmetic of
+  // Biquad::Step for its own section.
+  using Pair = double __attribute__((vector_size(16)));
+
+  // Four sections as two pairs in a pipeline: at step t the first pair runs
+  // section 0 on sample t and section 1 on sample t - 1, the second pair
+  // sections 2 and 3 on samples t - 2 and t - 3. Every section still sees
+  // its samples in order, so the result is that of ProcessSections; the
+  // first samples enter and the last leave the pipeline section by section.
+  void ProcessInPairs(std::span<float> samples) {
+    static_assert(N == 4);
+    const std::size_t n = samples.size();
+    Biquad& s0 = sections_[0];
+    Biquad& s1 = sections_[1];
+    Biquad& s2 = sections_[2];
+    Biquad& s3 = sections_[3];
+    // Filling the pipeline: y0, y1 and y2 are the outputs of sections 0..2.
+    double y0 = 0, y1 = 0, y2 = 0;
+    const double y0_0 = s0.Step(samples[0]);
+    const double y0_1 = s0.Step(samples[1]);
+    y0 = s0.Step(samples[2]);               // y0[2]
+    const double y1_0 = s1.Step(y0_0);
+    y1 = s1.Step(y0_1);                     // y1[1]
+    y2 = s2.Step(y1_0);                     // y2[0]
+
+    const Pair b0a{s0.b0, s1.b0}, b1a{s0.b1, s1.b1}, b2a{s0.b2, s1.b2}, a1a{s0.a1, s1.a1}, a2a{s0.a2, s1.a2};
+    const Pair b0b{s2.b0, s3.b0}, b1b{s2.b1, s3.b1}, b2b{s2.b2, s3.b2}, a1b{s2.a1, s3.a1}, a2b{s2.a2, s3.a2};
+    Pair z1a{s0.z1, s1.z1}, z2a{s0.z2, s1.z2}, z1b{s2.z1, s3.z1}, z2b{s2.z2, s3.z2};
+    Pair xa{0, y0}, xb{y1, y2};
+    for (std::size_t t = 3; t < n; ++t) {
+      xa[0] = samples[t];
+      const Pair ya = b0a * xa + z1a;
+      z1a = b1a * xa - a1a * ya + z2a;
+      z2a = b2a * xa - a2a * ya;
+      const Pair yb = b0b * xb + z1b;
+      z1b = b1b * xb - a1b * yb + z2b;
+      z2b = b2b * xb - a2b * yb;
+      samples[t - 3] = static_cast<float>(yb[1]);
+      // ya holds y0[t] and y1[t - 1]; yb holds y2[t - 2].
+      xa[1] = ya[0];
+      xb = Pair{ya[1], yb[0]};
+    }
+    s0.z1 = z1a[0];
+    s1.z1 = z1a[1];
+    s0.z2 = z2a[0];
+    s1.z2 = z2a[1];
+    s2.z1 = z1b[0];
+    s3.z1 = z1b[1];
+    s2.z2 = z2b[0];
+    s3.z2 = z2b[1];
+    // Emptying it: y0[n - 1], y1[n - 2] and y2[n - 3] wait for their next sections.
+    const double y1_last = s1.Step(xa[1]);
+    const double y2_before = s2.Step(xb[0]);
+    const double y2_last = s2.Step(y1_last);
+    samples[n - 3] = static_cast<float>(s3.Step(xb[1]));
+    samples[n - 2] = static_cast<float>(s3.Step(y2_before));
+    samples[n - 1] = static_cast<float>(s3.Step(y2_last));
+  }
+
   std::array<Biquad, N> sections_;
 };
 
@@ -89,7 +164,10 @@ std::unique_ptr<AudioFilter> MakePassThroughFilter() { return std::make_unique<P
 
 void LevelChannel::Set(std::uint64_t when_ticks, float level) {
   IntegrateTo(when_ticks);
-  if (level != level_) quiet_renders_ = 0;
+  if (level != level_) {
+    quiet_renders_ = 0;
+    settled_ = false;
+  }
   level_ = level;
 }
 
@@ -98,47 +176,62 @@ void LevelChannel::IntegrateTo(std::uint64_t when_ticks) {
   // Time in units of 1 / (kTimerClockHz * rate) s: part k covers
   // [k * kTimerClockHz, (k + 1) * kTimerClockHz).
   constexpr auto kSampleUnits = static_cast<std::int64_t>(kTimerClockHz);
-  const std::uint64_t rate = std::uint64_t{kAudioRateHz} * static_cast<std::uint64_t>(oversampling_);
-  const auto u0 = static_cast<std::int64_t>(since_ticks_ * rate);
-  const auto u1 = static_cast<std::int64_t>(when_ticks * rate);
+  const auto u0 = static_cast<std::int64_t>(since_ticks_ * part_rate_hz_);
+  const auto u1 = static_cast<std::int64_t>(when_ticks * part_rate_hz_);
   since_ticks_ = when_ticks;
-  const std::int64_t k0 = u0 / kSampleUnits;
+  const std::int64_t k0 = since_part_;
   const std::int64_t k1 = u1 / kSampleUnits;
+  since_part_ = k1;
   const auto needed = static_cast<std::size_t>(k1 - first_index_ + 1);
   // Grown with some room, so that a change of level rarely reallocates; the
   // room stays zero until the level is integrated into it.
   if (area_.size() < needed) area_.resize(needed + 256, 0.0);
   if (level_ == 0.0F) return;
+  filled_ = std::max(filled_, needed);
   const double level = level_;
-  auto at = [&](std::int64_t k) -> double& { return area_[static_cast<std::size_t>(k - first_index_)]; };
+  double* const area = area_.data() - first_index_;  // area[k] is part k
   if (k0 == k1) {
-    at(k0) += level * static_cast<double>(u1 - u0);
+    area[k0] += level * static_cast<double>(u1 - u0);
     return;
   }
-  at(k0) += level * static_cast<double>((k0 + 1) * kSampleUnits - u0);
-  for (std::int64_t k = k0 + 1; k < k1; ++k) at(k) += level * static_cast<double>(kSampleUnits);
-  at(k1) += level * static_cast<double>(u1 - k1 * kSampleUnits);
+  area[k0] += level * static_cast<double>((k0 + 1) * kSampleUnits - u0);
+  // Whole parts under one level: each holds exactly level x kSampleUnits.
+  const double whole = level * static_cast<double>(kSampleUnits);
+  for (std::int64_t k = k0 + 1; k < k1; ++k) area[k] += whole;
+  area[k1] += level * static_cast<double>(u1 - k1 * kSampleUnits);
 }
 
-void LevelChannel::TakeSamples(std::int64_t end_index, std::span<float> out) {
+bool LevelChannel::TakeSamples(std::int64_t end_index, std::span<float> out) {
   const std::int64_t end_part = end_index * oversampling_;
   const auto parts = static_cast<std::size_t>(end_part - first_index_);
   const auto step = static_cast<std::size_t>(oversampling_);
   const std::size_t count = parts / step;
-  if (quiet_renders_ >= 2) {
+  const bool held = quiet_renders_ >= 2;
+  if (held) {
     // Held since before the previous render: the block is the level itself.
-    std::fill_n(out.begin(), count, level_);
-    filter_->Settle(level_);
+    if (!settled_) filter_->Settle(level_);
+    settled_ = true;
   } else {
     constexpr double kPartUnits = static_cast<double>(kTimerClockHz);
     parts_.resize(parts);
     for (std::size_t i = 0; i < parts; ++i) parts_[i] = static_cast<float>(area_[i] / kPartUnits);
     filter_->Process(parts_);
+    settled_ = false;
     for (std::size_t i = 0; i < count; ++i) out[i] = parts_[i * step];
   }
-  area_.erase(area_.begin(), area_.begin() + static_cast<std::ptrdiff_t>(parts));
+  DropAreas(parts);
   first_index_ = end_part;
   ++quiet_renders_;
+  return held;
+}
+
+void LevelChannel::DropAreas(std::size_t parts) {
+  const std::size_t kept = filled_ > parts ? filled_ - parts : 0;
+  if (kept > 0) std::copy(area_.begin() + static_cast<std::ptrdiff_t>(parts),
+                          area_.begin() + static_cast<std::ptrdiff_t>(filled_), area_.begin());
+  std::fill(area_.begin() + static_cast<std::ptrdiff_t>(kept), area_.begin() + static_cast<std::ptrdiff_t>(filled_),
+            0.0);
+  filled_ = kept;
 }
 
 LevelChannel& AudioMixer::AddChannel(std::unique_ptr<AudioFilter> filter, LevelSource* source, int oversampling) {
@@ -158,8 +251,13 @@ void AudioMixer::Render(std::uint64_t now_ticks, std::vector<std::int16_t>& out)
   for (Entry& e : channels_) {
     if (e.source != nullptr) e.source->RenderTo(now_ticks);
     e.channel->IntegrateTo(now_ticks);
-    e.channel->TakeSamples(end_index, scratch_);
-    for (std::size_t i = 0; i < count; ++i) mix_[i] += scratch_[i];
+    if (!e.channel->TakeSamples(end_index, scratch_)) {
+      for (std::size_t i = 0; i < count; ++i) mix_[i] += scratch_[i];
+    } else if (const float level = e.channel->level(); level != 0.0F) {
+      // A held level. (Adding a held 0.0 would change no sum: the mix is
+      // never -0.0, so the channel is left out.)
+      for (std::size_t i = 0; i < count; ++i) mix_[i] += level;
+    }
   }
   next_index_ = end_index;
   out.resize(count);

@@ -48,31 +48,45 @@ class LevelChannel {
   // period; the filter runs at that rate and every part but the first of each
   // output sample is dropped after it.
   explicit LevelChannel(std::unique_ptr<AudioFilter> filter, int oversampling = 1)
-      : filter_(std::move(filter)), oversampling_(oversampling) {}
+      : filter_(std::move(filter)),
+        oversampling_(oversampling),
+        part_rate_hz_(std::uint64_t{kAudioRateHz} * static_cast<std::uint64_t>(oversampling)) {}
 
   // The level changes at `when_ticks` (never earlier than a previous change).
   void Set(std::uint64_t when_ticks, float level);
   float level() const { return level_; }
-  void SetFilter(std::unique_ptr<AudioFilter> filter) { filter_ = std::move(filter); }
+  void SetFilter(std::unique_ptr<AudioFilter> filter) {
+    filter_ = std::move(filter);
+    settled_ = false;
+  }
 
  private:
   friend class AudioMixer;
   // Adds the held level over [since_, when) to the output sample areas.
   void IntegrateTo(std::uint64_t when_ticks);
-  // Moves the complete samples before `end_index` (averaged and filtered) into `out`.
-  void TakeSamples(std::int64_t end_index, std::span<float> out);
+  // Takes the complete samples before `end_index` (averaged and filtered):
+  // writes them into `out`, or, when the level has been held long enough for
+  // the filter to settle, answers true and leaves `out` alone: every sample
+  // of the block is then level() itself.
+  bool TakeSamples(std::int64_t end_index, std::span<float> out);
+  // Drops the first `parts` areas, keeping the rest (zero beyond filled_).
+  void DropAreas(std::size_t parts);
 
   std::unique_ptr<AudioFilter> filter_;
   int oversampling_ = 1;
+  std::uint64_t part_rate_hz_ = kAudioRateHz;  // kAudioRateHz x oversampling_
   std::vector<float> parts_;
   float level_ = 0.0F;
   std::uint64_t since_ticks_ = 0;
+  std::int64_t since_part_ = 0;   // the part that holds since_ticks_
   std::int64_t first_index_ = 0;  // index (at the oversampled rate) of area_[0]
   std::vector<double> area_;      // level x time, in units of 1 / (timer clock x output rate) s
+  std::size_t filled_ = 0;        // area_ is zero from here on
   // Renders since the level last changed: after two quiet renders (at least
   // a millisecond) the filter has settled and a constant block is copied
   // instead of filtered.
   int quiet_renders_ = 0;
+  bool settled_ = false;  // the filter is in its steady state for level_
 };
 
 // A device whose level also changes by itself between port writes (a square

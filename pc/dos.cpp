@@ -15,7 +15,7 @@
 
 namespace pc {
 
-Dos::Dos(Pc& pc) : pc_(pc) {}
+Dos::Dos(Pc& pc, CalendarTime clock_start) : pc_(pc), clock_(clock_start) {}
 
 Dos::~Dos() {
   for (const auto& [handle, fd] : files_) ::close(fd);

@@ -7,7 +7,10 @@
 #include <string_view>
 #include <vector>
 
+#include "dos_clock.hpp"
+#include "dos_search.hpp"
 #include "far_ptr.hpp"
+#include "program_start.hpp"
 
 namespace pc {
 
@@ -34,8 +37,13 @@ class Dos {
   static constexpr std::uint16_t kAccessDenied = 5;
   static constexpr std::uint16_t kInvalidHandle = 6;
   static constexpr std::uint16_t kInvalidAccess = 12;
+  static constexpr std::uint16_t kInvalidFunction = 1;
+  static constexpr std::uint16_t kNotEnoughMemory = 8;
+  static constexpr std::uint16_t kBadFormat = 11;
+  static constexpr std::uint16_t kNoMoreFiles = 18;
 
-  explicit Dos(Pc& pc);
+  // `clock_start`: the date and time at power-on (dos_clock.hpp).
+  Dos(Pc& pc, CalendarTime clock_start);
   ~Dos();
   Dos(const Dos&) = delete;
   Dos& operator=(const Dos&) = delete;
@@ -74,6 +82,48 @@ class Dos {
   // The environment of the program (PATH, COMSPEC, BLASTER, ...).
   std::string Environment(std::string_view name) const;
 
+  // AH=2Ah / AH=2Ch: the date (with the day of the week) and the time (with
+  // hundredths), running on with the virtual clock (dos_clock.hpp).
+  DosDate GetDate();
+  DosTime GetTime();
+
+  // AH=4Eh: the first entry matching `pattern` (a DOS name with "*" and "?"
+  // in its last part) with the search attributes `attributes` (CX); the
+  // entry is `search.entry()`. AH=4Fh: the next one. Errors: 2 or 18 when
+  // nothing (more) matches, 3 when the directory does not exist. See
+  // dos_search.hpp for names, attributes and time stamps.
+  DosResult FindFirst(std::string_view pattern, std::uint8_t attributes, DirectorySearch& search);
+  DosResult FindNext(DirectorySearch& search);
+
+  // AX=4300h / 4301h: a file's attributes (dos_search.hpp). Only the
+  // read-only bit can be changed: it clears or restores the write
+  // permissions of the file.
+  DosResult GetAttributes(std::string_view name);
+  DosResult SetAttributes(std::string_view name, std::uint8_t attributes);
+
+  // AH=3Bh: makes a directory current (the Linux process's working
+  // directory, so that started programs inherit it); names resolve as every
+  // DOS name does. A trailing "\" or "/" is allowed.
+  DosResult ChangeDirectory(std::string_view name);
+  // AH=47h (and the drive): the current directory as a full Linux path, as
+  // a DOS name (dos_names.hpp: code page 437, characters it lacks escaped),
+  // for example "/home/me/sounds"; ChangeDirectory takes it back as it is.
+  std::string CurrentDirectory() const;
+
+  // AX=4B00h: runs another program and waits for its end (program_start.hpp).
+  // The host carries it out. Value: AX of AH=4Dh, the exit code in the low
+  // byte and in the high byte 0 for a normal end or 1 for an end by a signal
+  // (as by Ctrl-C). Carry: the program could not be started; the value is
+  // the DOS error.
+  DosResult Execute(const ChildProgram& program);
+
+  // The program's own file as DOS gives it, a full path (here the Linux path
+  // of the running executable, as Linux spells it, so that it can be opened
+  // and the files beside it found), set by whoever starts the program; empty
+  // when not known.
+  const std::string& ProgramPath() const { return program_path_; }
+  void SetProgramPath(std::string path) { program_path_ = std::move(path); }
+
  private:
   static constexpr std::uint16_t kFirstFileHandle = 5;  // 0..4 are the standard devices
   DosResult Fail(std::uint16_t code) const { return DosResult{code, true}; }
@@ -98,6 +148,8 @@ class Dos {
   void SettleReadAhead(std::uint16_t handle);
 
   Pc& pc_;
+  DosClock clock_;
+  std::string program_path_;
   std::map<std::uint16_t, int> files_;  // DOS handle -> Linux descriptor
   std::map<std::uint16_t, ReadAhead> read_ahead_;
   int beeps_ = 0;

@@ -49,6 +49,7 @@ inline constexpr std::uint32_t kEgaVideoMemory = 0xA0000;
 
 // Video modes of the EGA adapter and video BIOS.
 inline constexpr std::uint8_t kVideoModeText80x25 = 0x03;
+inline constexpr std::uint8_t kVideoModeMonoText80x25 = 0x07;  // Hercules monochrome text
 inline constexpr std::uint8_t kVideoModeEgaMono = 0x0F;    // 640x350 monochrome
 inline constexpr std::uint8_t kVideoModeEgaColour = 0x10;  // 640x350, 16 colours
 

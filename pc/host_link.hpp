@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <span>
 
+#include "program_start.hpp"
+
 namespace pc {
 
 class Pc;
@@ -55,6 +57,14 @@ class HostLink {
     std::fill(samples.begin(), samples.end(), std::int16_t{0});
   }
   virtual void CloseAudioInput(Pc& /*pc*/) {}
+
+  // The program starts another program and waits for its end
+  // (program_start.hpp). The host gives its screen and keyboard to the child
+  // meanwhile and takes them back afterwards. A host that cannot start
+  // programs answers DOS error 1 (the default).
+  virtual ChildOutcome RunChildProgram(Pc& /*pc*/, const ChildProgram& /*program*/) {
+    return ChildOutcome{1, 0, 0};
+  }
 };
 
 }  // namespace pc

@@ -62,10 +62,18 @@ void BiosKeyboard::HardwareInterrupt() {
       Store(0x0000);
       pc_.Interrupt(0x1B);
     } else {
+      if (stroke.bios_word == kInsWord) {
+        pc_.memory().Write8(kFlagsAddress, static_cast<std::uint8_t>(pc_.memory().Read8(kFlagsAddress) ^ kInsertActive));
+      }
       Store(stroke.bios_word);
     }
   }
   pc_.Out8(Pic::kCommandPort, 0x20);
+}
+
+std::uint8_t BiosKeyboard::Flags() {
+  pc_.Poll();
+  return pc_.memory().Read8(kFlagsAddress);
 }
 
 bool BiosKeyboard::Peek(std::uint16_t& word) {

@@ -60,8 +60,16 @@ class KeyboardController final : public PortDevice {
 };
 
 // BIOS keyboard buffer and services.
+//
+// The keyboard flags byte at 0040:0017 keeps the Insert state in bit 7: the
+// INT 09h handler toggles it on each press of Ins (the word 5200h, which is
+// stored in the buffer as well). The host delivers whole key strokes, never a
+// shift key held on its own, so the shift, Ctrl, Alt and lock bits stay 0.
 class BiosKeyboard {
  public:
+  static constexpr std::uint32_t kFlagsAddress = 0x417;
+  static constexpr std::uint8_t kInsertActive = 0x80;
+  static constexpr std::uint16_t kInsWord = 0x5200;
   static constexpr std::uint32_t kHeadAddress = 0x41A;
   static constexpr std::uint32_t kTailAddress = 0x41C;
   static constexpr std::uint16_t kBufferStart = 0x1E;  // offsets in segment 0040h
@@ -78,6 +86,10 @@ class BiosKeyboard {
   std::uint16_t Read();
 
   bool Empty();
+
+  // INT 16h AH=02h: the keyboard flags byte.
+  std::uint8_t Flags();
+  bool InsertActive() { return (Flags() & kInsertActive) != 0; }
 
  private:
   bool Store(std::uint16_t word);

@@ -4,17 +4,10 @@
 
 namespace pc {
 
-Memory::Memory() : ram_(std::make_unique<std::array<std::uint8_t, kAddressSpaceBytes>>()) {
-  ram_->fill(0);
-}
+// make_unique value-initialises: the RAM starts zeroed.
+Memory::Memory() : ram_(std::make_unique<std::array<std::uint8_t, kAddressSpaceBytes>>()) {}
 
-std::uint8_t Memory::Read8(std::uint32_t linear) {
-  linear &= kAddressMask;
-  if (graphics_ != nullptr && InGraphicsWindow(linear)) {
-    return graphics_->ReadByte(linear - kGraphicsWindowStart);
-  }
-  return (*ram_)[linear];
-}
+std::uint8_t Memory::ReadGraphics(std::uint32_t linear) { return graphics_->ReadByte(linear - kGraphicsWindowStart); }
 
 void Memory::Write8(std::uint32_t linear, std::uint8_t value) {
   linear &= kAddressMask;
@@ -25,17 +18,9 @@ void Memory::Write8(std::uint32_t linear, std::uint8_t value) {
   (*ram_)[linear] = value;
 }
 
-std::uint16_t Memory::Read16(std::uint32_t linear) {
-  return static_cast<std::uint16_t>(Read8(linear) | (Read8(linear + 1) << 8));
-}
-
 void Memory::Write16(std::uint32_t linear, std::uint16_t value) {
   Write8(linear, static_cast<std::uint8_t>(value & 0xFF));
   Write8(linear + 1, static_cast<std::uint8_t>(value >> 8));
-}
-
-FarPtr Memory::ReadFarPtr(std::uint32_t linear) {
-  return FarPtr{Read16(linear + 2), Read16(linear)};
 }
 
 void Memory::WriteFarPtr(std::uint32_t linear, FarPtr value) {

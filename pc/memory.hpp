@@ -25,11 +25,18 @@ class Memory {
 
   Memory();
 
-  std::uint8_t Read8(std::uint32_t linear);
+  std::uint8_t Read8(std::uint32_t linear) {
+    linear &= kAddressMask;
+    if (graphics_ != nullptr && InGraphicsWindow(linear)) return ReadGraphics(linear);
+    return (*ram_)[linear];
+  }
   void Write8(std::uint32_t linear, std::uint8_t value);
-  std::uint16_t Read16(std::uint32_t linear);
+  std::uint16_t Read16(std::uint32_t linear) {
+    return static_cast<std::uint16_t>(Read8(linear) | (Read8(linear + 1) << 8));
+  }
   void Write16(std::uint32_t linear, std::uint16_t value);
-  FarPtr ReadFarPtr(std::uint32_t linear);  // offset word, then segment word
+  // Offset word, then segment word.
+  FarPtr ReadFarPtr(std::uint32_t linear) { return FarPtr{Read16(linear + 2), Read16(linear)}; }
   void WriteFarPtr(std::uint32_t linear, FarPtr value);
 
   std::uint8_t Read8(FarPtr p) { return Read8(LinearAddress(p)); }
@@ -48,6 +55,7 @@ class Memory {
   static bool InGraphicsWindow(std::uint32_t linear) {
     return linear >= kGraphicsWindowStart && linear < kGraphicsWindowEnd;
   }
+  std::uint8_t ReadGraphics(std::uint32_t linear);
   std::unique_ptr<std::array<std::uint8_t, kAddressSpaceBytes>> ram_;
   MemoryMappedDevice* graphics_ = nullptr;  // not owned; the PC owns its adapter
 };

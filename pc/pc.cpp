@@ -8,12 +8,12 @@ constexpr std::uint16_t kHandlerSegment = 0xC800;
 constexpr std::uint32_t kBiosTickCount = 0x46C;
 }  // namespace
 
-Pc::Pc(HostLink& host)
+Pc::Pc(HostLink& host, const PcOptions& options)
     : host_(host),
       keyboard_controller_(*this),
       bios_keyboard_(*this),
-      dos_(*this),
-      video_bios_(*this),
+      dos_(*this, options.clock_start ? *options.clock_start : LocalTimeNow()),
+      video_bios_(*this, options.adapter),
       pit_(scheduler_, pic_, mixer_),
       dma_(memory_),
       audio_input_(*this, host),
@@ -106,10 +106,15 @@ FarPtr Pc::RegisterHandler(Handler handler) {
   const FarPtr address{kHandlerSegment, next_handler_offset_};
   ++next_handler_offset_;
   handlers_[LinearAddress(address)] = std::move(handler);
+  vector_lookups_.fill(VectorLookup{});
   return address;
 }
 
-void Pc::UnregisterHandler(FarPtr address) { handlers_.erase(LinearAddress(address)); }
+void Pc::UnregisterHandler(FarPtr address) {
+  auto node = handlers_.extract(LinearAddress(address));
+  vector_lookups_.fill(VectorLookup{});
+  if (node && interrupt_depth_ > 0) retired_handlers_.push_back(std::move(node));
+}
 
 FarPtr Pc::GetVector(std::uint8_t vector) { return memory_.ReadFarPtr(std::uint32_t{vector} * 4); }
 
@@ -117,20 +122,35 @@ void Pc::SetVector(std::uint8_t vector, FarPtr address) {
   memory_.WriteFarPtr(std::uint32_t{vector} * 4, address);
 }
 
+const Pc::Handler* Pc::HandlerAt(std::uint8_t vector) {
+  // The vector table lies in plain RAM (0000:0000..0000:03FF).
+  const std::span<const std::uint8_t, 4> entry = memory_.AllRam().subspan(std::size_t{vector} * 4).first<4>();
+  const FarPtr address{static_cast<std::uint16_t>(entry[2] | (entry[3] << 8)),
+                       static_cast<std::uint16_t>(entry[0] | (entry[1] << 8))};
+  const std::uint32_t linear = LinearAddress(address);
+  VectorLookup& lookup = vector_lookups_[vector];
+  if (lookup.linear != linear) {
+    const auto it = handlers_.find(linear);
+    lookup = VectorLookup{linear, it == handlers_.end() ? nullptr : &it->second};
+  }
+  return lookup.handler;
+}
+
 void Pc::Interrupt(std::uint8_t vector) {
-  auto it = handlers_.find(LinearAddress(GetVector(vector)));
-  if (it == handlers_.end()) return;
+  const Handler* handler = HandlerAt(vector);
+  if (handler == nullptr) return;
   const bool was_enabled = interrupts_enabled_;
   interrupts_enabled_ = false;
   ++interrupt_depth_;
-  // Copy: the handler may re-register or unregister itself.
-  const Handler handler = it->second;
-  handler();
+  // The handler may unregister itself: it then lives on in
+  // retired_handlers_ until no interrupt runs.
+  (*handler)();
   --interrupt_depth_;
+  if (interrupt_depth_ == 0 && !retired_handlers_.empty()) retired_handlers_.clear();
   interrupts_enabled_ = was_enabled;
 }
 
-void Pc::DeliverInterrupts() {
+void Pc::DeliverRequestedInterrupts() {
   while (interrupts_enabled_) {
     const int irq = pic_.Pending();
     if (irq < 0) return;
@@ -145,7 +165,7 @@ void Pc::Sti() {
   DeliverInterrupts();
 }
 
-void Pc::AdvanceTo(std::uint64_t target) {
+void Pc::AdvanceThroughEvents(std::uint64_t target) {
   // Requests raised outside a timed event (a key the host pressed) are taken
   // now, before the clock moves on.
   DeliverInterrupts();
@@ -161,8 +181,6 @@ void Pc::AdvanceTo(std::uint64_t target) {
     DeliverInterrupts();
   }
 }
-
-void Pc::Elapse(std::uint64_t ticks) { AdvanceTo(Now() + ticks); }
 
 void Pc::JumpTo(std::uint64_t when) {
   if (when > Now()) AdvanceTo(when);

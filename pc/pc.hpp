@@ -8,6 +8,7 @@
 // service or does timed work; whenever the clock passes a device event the PC
 // delivers the resulting interrupts by calling the handlers installed in the
 // vector table, between two statements of the program.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -30,6 +31,7 @@
 #include "port_bus.hpp"
 #include "scheduler.hpp"
 #include "sound_blaster.hpp"
+#include "text_screen.hpp"
 #include "timer.hpp"
 #include "video.hpp"
 
@@ -42,9 +44,16 @@ inline constexpr std::uint64_t kDosCallTicks = 24;
 // How often the host is given a turn, in virtual time (about 1 ms).
 inline constexpr std::uint64_t kHostServiceTicks = kTimerClockHz / 1000;
 
+// What the machine is fitted with at power-on.
+struct PcOptions {
+  DisplayAdapter adapter = DisplayAdapter::kEgaColour;
+  // The DOS date and time at power-on; the Linux local time when not given.
+  std::optional<CalendarTime> clock_start;
+};
+
 class Pc {
  public:
-  explicit Pc(HostLink& host);
+  explicit Pc(HostLink& host, const PcOptions& options = {});
   ~Pc();
   Pc(const Pc&) = delete;
   Pc& operator=(const Pc&) = delete;
@@ -62,7 +71,7 @@ class Pc {
   void Out16(std::uint16_t port, std::uint16_t value);
 
   // Lets `ticks` of virtual time pass (timed work of the program).
-  void Elapse(std::uint64_t ticks);
+  void Elapse(std::uint64_t ticks) { AdvanceTo(Now() + ticks); }
   // A cheap poll (status read, buffer check): a little time passes and the
   // host gets its turn when due.
   void Poll() { Elapse(kPortAccessTicks); }
@@ -142,8 +151,25 @@ class Pc {
   static constexpr std::uint16_t kTopParagraph = 0xA000;
 
  private:
-  void DeliverInterrupts();
-  void AdvanceTo(std::uint64_t target);
+  // Takes the requests the controller lets through, while interrupts are on.
+  void DeliverInterrupts() {
+    if (interrupts_enabled_ && pic_.Requesting()) DeliverRequestedInterrupts();
+  }
+  void DeliverRequestedInterrupts();
+  // Most steps of the clock (a port access) reach no event, no interrupt and
+  // no host turn: they only move the clock.
+  void AdvanceTo(std::uint64_t target) {
+    if (target < scheduler_.NextEventTime() && target < next_service_ticks_ && target >= Now() &&
+        !(interrupts_enabled_ && pic_.Requesting())) {
+      scheduler_.MoveTo(target);
+      return;
+    }
+    AdvanceThroughEvents(target);
+  }
+  void AdvanceThroughEvents(std::uint64_t target);
+  // The handler a vector names, or nullptr: looked up once per address the
+  // vector holds, until a handler is registered or unregistered.
+  const Handler* HandlerAt(std::uint8_t vector);
   // Ends the program when a host asked for it.
   void HonourExitRequest();
   void InstallBiosHandlers();
@@ -166,6 +192,15 @@ class Pc {
 
   std::map<std::uint32_t, Handler> handlers_;  // by linear address of the handler
   std::uint16_t next_handler_offset_ = 0;
+  struct VectorLookup {
+    std::uint32_t linear = kNoAddress;  // the vector's address when `handler` was found
+    const Handler* handler = nullptr;
+  };
+  static constexpr std::uint32_t kNoAddress = 0xFFFFFFFF;
+  std::array<VectorLookup, 256> vector_lookups_{};
+  // Handlers unregistered while an interrupt runs (perhaps themselves): kept
+  // alive until the outermost interrupt returns.
+  std::vector<std::map<std::uint32_t, Handler>::node_type> retired_handlers_;
 
   KeyboardController keyboard_controller_;
   BiosKeyboard bios_keyboard_;

@@ -1,15 +1,16 @@
 #include "pic.hpp"
 
+#include <bit>
+
 namespace pc {
 
 int Pic::Pending() const {
-  if ((request_ & ~mask_) == 0) return -1;  // nothing unmasked is asking
-  for (int irq = 0; irq < 8; ++irq) {
-    const std::uint8_t bit = static_cast<std::uint8_t>(1u << irq);
-    if (in_service_ & bit) return -1;  // equal or higher priority in service
-    if ((request_ & bit) && !(mask_ & bit)) return irq;
-  }
-  return -1;
+  const auto asking = static_cast<std::uint8_t>(request_ & ~mask_);
+  if (asking == 0) return -1;  // nothing unmasked is asking
+  // Line 0 has the highest priority; a request waits behind any line of
+  // equal or higher priority in service.
+  const int irq = std::countr_zero(asking);
+  return irq < std::countr_zero(in_service_) ? irq : -1;
 }
 
 void Pic::Acknowledge(int irq) {
@@ -28,13 +29,7 @@ void Pic::Out8(std::uint16_t port, std::uint8_t value) {
     return;
   }
   if (value == 0x20) {  // non-specific EOI: clear the highest-priority bit in service
-    for (int irq = 0; irq < 8; ++irq) {
-      const std::uint8_t bit = static_cast<std::uint8_t>(1u << irq);
-      if (in_service_ & bit) {
-        in_service_ &= static_cast<std::uint8_t>(~bit);
-        break;
-      }
-    }
+    in_service_ &= static_cast<std::uint8_t>(in_service_ - 1);
   }
 }
 

@@ -22,6 +22,8 @@ class Pic final : public PortDevice {
   // The highest-priority request that is unmasked and not blocked by an
   // interrupt in service, or -1.
   int Pending() const;
+  // Whether any unmasked request waits (the cheap test before Pending).
+  bool Requesting() const { return (request_ & ~mask_) != 0; }
   // Moves the request into service (the processor acknowledged it).
   void Acknowledge(int irq);
 

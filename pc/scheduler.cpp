@@ -12,8 +12,9 @@ Scheduler::EventId Scheduler::AddEvent(std::function<void()> fire) {
 void Scheduler::Arm(EventId id, std::uint64_t when_ticks) {
   const std::uint64_t old = events_[id].when;
   events_[id].when = when_ticks;
-  if (when_ticks < next_) {
+  if (when_ticks < next_ || (when_ticks == next_ && id < next_id_)) {
     next_ = when_ticks;
+    next_id_ = id;
   } else if (old == next_) {
     RecomputeNext();
   }
@@ -27,26 +28,22 @@ void Scheduler::Disarm(EventId id) {
 
 void Scheduler::RecomputeNext() {
   next_ = kNever;
-  for (const Event& e : events_) {
-    if (e.when < next_) next_ = e.when;
+  next_id_ = 0;
+  for (EventId id = 0; id < events_.size(); ++id) {
+    if (events_[id].when < next_) {
+      next_ = events_[id].when;
+      next_id_ = id;
+    }
   }
 }
 
-bool Scheduler::FireNextDue(std::uint64_t target) {
-  if (next_ > target) return false;
+bool Scheduler::FireEarliest() {
   // Earliest due event; ties go to the source registered first.
-  Event* due = nullptr;
-  for (Event& e : events_) {
-    if (e.when == next_) {
-      due = &e;
-      break;
-    }
-  }
-  if (due == nullptr) return false;
-  if (due->when > now_) now_ = due->when;
-  due->when = kNever;
+  Event& due = events_[next_id_];
+  if (due.when > now_) now_ = due.when;
+  due.when = kNever;
   RecomputeNext();
-  due->fire();
+  due.fire();
   return true;
 }
 

@@ -36,7 +36,7 @@ class Scheduler {
   // The same in steps, for callers on a hot path: fires the earliest event
   // due at or before `target` and answers true, or answers false when none
   // is due. MoveTo then sets the clock to `target` (never backwards).
-  bool FireNextDue(std::uint64_t target);
+  bool FireNextDue(std::uint64_t target) { return next_ <= target && next_ != kNever && FireEarliest(); }
   void MoveTo(std::uint64_t target) {
     if (target > now_) now_ = target;
   }
@@ -47,10 +47,12 @@ class Scheduler {
     std::function<void()> fire;
   };
   void RecomputeNext();
+  bool FireEarliest();
 
   std::vector<Event> events_;
   std::uint64_t now_ = 0;
   std::uint64_t next_ = kNever;  // earliest armed event, kept up to date
+  EventId next_id_ = 0;          // the first registered of the events due at next_
 };
 
 }  // namespace pc

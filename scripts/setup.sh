@@ -9,6 +9,7 @@ packages=(
   clang libclang-rt-14-dev
   console-setup-linux
   xvfb xauth x11-utils xdotool sox python3
+  tmux
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -22,7 +22,7 @@ void MoveOrScroll(Editor& editor, int columns);
 void Play(Editor& editor, int mode);
 
 // File menu (file_commands.cpp).
-void LoadNotBuilt(Editor& editor, int argument);
+void Load(Editor& editor, int argument);
 void Save(Editor& editor, int argument);
 void Exit(Editor& editor, int argument);
 
@@ -52,7 +52,7 @@ void Type(Editor& editor, int argument);
 void HertzNotBuilt(Editor& editor, int argument);
 void EnvelopeFixNotBuilt(Editor& editor, int argument);
 void Both(Editor& editor, int argument);
-void OutputNotBuilt(Editor& editor, int argument);
+void Output(Editor& editor, int argument);
 
 // Buffer menu (buffer_commands.cpp).
 void CutNotBuilt(Editor& editor, int argument);

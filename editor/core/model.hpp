@@ -41,6 +41,11 @@ struct SampleSlot {
   // Loop points: offsets from the first byte, reaching only the first 64 KB.
   std::uint16_t loop_begin = 0;  // the first looped byte
   std::uint16_t loop_end = 1;    // the byte after the loop
+  // The file name it was loaded from, without drive and directories, as
+  // written (letters not upper-cased, characters that code page 437 cannot
+  // spell kept as their escapes); empty for a sample that was not loaded.
+  // Save offers it when `name` cannot spell the file's name.
+  std::string file_name{};
 
   std::uint32_t DataStart() const { return std::uint32_t{segment} * 16; }
   std::uint8_t SignValue() const { return (flags & kSigned) ? 0x80 : 0x00; }

@@ -1,6 +1,7 @@
 #include "prompt_answer.hpp"
 
 #include "editor/platform/text.hpp"
+#include "pc/dos_names.hpp"
 
 namespace tov {
 namespace {
@@ -14,7 +15,24 @@ constexpr std::uint8_t kLastPrintable = 0xFE;
 constexpr int kPromptRowUpper = 61;
 constexpr int kPromptRowLower = 210;
 
+// A file name may hold characters that code page 437 cannot spell, each as
+// seven bytes: 1Ah and six hexadecimal digits (pc/dos_names.hpp). Such a
+// character is one character of the answer: it shows as one placeholder and
+// Backspace takes it away whole.
+constexpr std::size_t kNameEscapeBytes = 7;
 
+bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
+
+// Bytes of the answer's last character: 7 for an escaped one, else 1.
+std::size_t LastCharacterBytes(const std::string& text) {
+  if (text.size() < kNameEscapeBytes) return 1;
+  const std::size_t at = text.size() - kNameEscapeBytes;
+  if (text[at] != pc::kNameCharEscape) return 1;
+  for (std::size_t i = at + 1; i < text.size(); ++i) {
+    if (!IsHexDigit(text[i])) return 1;
+  }
+  return kNameEscapeBytes;
+}
 
 }  // namespace
 
@@ -50,7 +68,7 @@ PromptAnswer::Change PromptAnswer::Take(std::uint8_t key) {
       return Change::Cancelled;
     case kBackspace:
       if (yes_no_ || text_.empty()) return Change::None;
-      text_.pop_back();
+      text_.resize(text_.size() - LastCharacterBytes(text_));
       return Change::Removed;
     default:
       break;
@@ -66,10 +84,14 @@ PromptAnswer::Change PromptAnswer::TakeCharacter(char c) {
     text_.assign(1, answer);
     return Change::Accepted;
   }
-  if (text_.size() >= max_length_) return Change::None;
+  if (shown_length() >= max_length_) return Change::None;
   if (digits_only_ && (c < '0' || c > '9')) return Change::None;
   text_.push_back(upper_case_ ? AsciiUpper(c) : c);
   return Change::Appended;
 }
+
+std::string PromptAnswer::shown_text() const { return pc::ShownDosName(text_); }
+
+std::size_t PromptAnswer::shown_length() const { return shown_text().size(); }
 
 }  // namespace tov

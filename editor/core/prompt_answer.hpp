@@ -44,7 +44,13 @@ class PromptAnswer {
   // key: it and the scan code that follows are ignored as a whole.
   Change Take(std::uint8_t key);
 
+  // The answer as it is returned: a file name keeps each character that
+  // code page 437 cannot spell as its seven-byte escape.
   const std::string& text() const { return text_; }
+  // The answer as the box shows it (one placeholder per escaped character),
+  // and its length in character cells; maxLength counts these.
+  std::string shown_text() const;
+  std::size_t shown_length() const;
 
  private:
   Change TakeCharacter(char c);

@@ -2,6 +2,7 @@
 
 #include "editor/platform/ega.hpp"
 #include "editor/platform/keyboard.hpp"
+#include "pc/dos_names.hpp"
 
 namespace tov {
 namespace {
@@ -24,7 +25,7 @@ void DrawFrame(EgaScreen& screen, const ConfigRecord& config, const PromptGeomet
   const int right = kCharWidth * (x + g.width_columns);
   screen.DrawLine(right, y - kBoxRowsAbove, right, y + kBoxRowsBelow);
   screen.DrawText(s.prompt, y, x + 1, config.colour(Colour::WindowPrompt));
-  screen.DrawText(s.default_answer, y, g.answer_column + 1, config.colour(Colour::WindowText));
+  screen.DrawText(pc::ShownDosName(s.default_answer), y, g.answer_column + 1, config.colour(Colour::WindowText));
 }
 
 void DrawCursor(EgaScreen& screen, const PromptGeometry& g, std::size_t answer_length, std::uint8_t colour) {
@@ -41,14 +42,15 @@ std::string PromptLine(EgaScreen& screen, KeyboardUnit& keyboard, const ConfigRe
   DrawFrame(screen, config, g, settings);
   PromptAnswer answer(settings);
   for (;;) {
-    const std::size_t length_before = answer.text().size();
+    // Columns count shown characters: an escaped name character is one cell.
+    const std::size_t length_before = answer.shown_length();
     if (!settings.yes_no) DrawCursor(screen, g, length_before, config.colour(Colour::WindowText));
     const std::uint8_t key = keyboard.GetKey();
     if (!settings.yes_no) DrawCursor(screen, g, length_before, config.colour(Colour::WindowBackground));
     switch (answer.Take(key)) {
       case PromptAnswer::Change::Appended:
-        screen.DrawText(answer.text().substr(length_before), g.text_row,
-                        g.answer_column + static_cast<int>(answer.text().size()), config.colour(Colour::WindowText));
+        screen.DrawText(answer.shown_text().substr(length_before), g.text_row,
+                        g.answer_column + static_cast<int>(answer.shown_length()), config.colour(Colour::WindowText));
         break;
       case PromptAnswer::Change::Removed: {
         const std::uint8_t background = config.colour(Colour::WindowBackground);

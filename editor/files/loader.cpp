@@ -122,14 +122,18 @@ void ReadSampleData(pc::Pc& pc, std::uint16_t handle, const SampleSlot& s, bool 
 
 }  // namespace
 
-std::string SlotNameOf(std::string_view path) {
+std::string FileNameOf(std::string_view path) {
   // Both "\" and "/" separate directories on this system.
   const std::size_t directory_end = path.find_last_of("\\/");
   if (directory_end != std::string_view::npos) path.remove_prefix(directory_end + 1);
   const std::size_t drive_end = path.find_last_of(':');
   if (drive_end != std::string_view::npos) path.remove_prefix(drive_end + 1);
+  return std::string(path);
+}
+
+std::string SlotNameOf(std::string_view path) {
   // A character code page 437 cannot spell shows as one placeholder.
-  std::string name = UpCaseString(pc::ShownDosName(path));
+  std::string name = UpCaseString(pc::ShownDosName(FileNameOf(path)));
   name.resize(12, ' ');
   return name;
 }
@@ -141,6 +145,7 @@ LoadResult LoadSampleFile(pc::Pc& pc, const std::string& path, std::uint16_t seg
   DosSeek(pc, handle, 0, SeekOrigin::Start);
 
   s.name = SlotNameOf(path);
+  s.file_name = FileNameOf(path);
 
   // The whole file must fit, before any header is taken off, with two
   // paragraphs to spare.

@@ -52,4 +52,7 @@ enum class LoadResult : std::uint8_t {
 // placeholder FEh (the small square; pc/dos_names.hpp).
 std::string SlotNameOf(std::string_view path);
 
+// The file name of a path without drive and directories, as written.
+std::string FileNameOf(std::string_view path);
+
 }  // namespace tov

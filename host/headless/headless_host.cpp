@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "host/console.hpp"
-#include "host/screen_image.hpp"
+#include "host/screen_out.hpp"
 #include "pc/pc.hpp"
 
 namespace host {
@@ -15,26 +15,36 @@ constexpr std::uint64_t kKeyOnItsWayTicks = 10 * pc::kTimerClockHz;
 }  // namespace
 
 HeadlessOptions HeadlessHost::OptionsFromEnvironment(std::string program_name) {
+  return OptionsFromEnvironment(std::move(program_name), "TOV_", ScreenKind::kGraphics);
+}
+
+HeadlessOptions HeadlessHost::OptionsFromEnvironment(std::string program_name, std::string env_prefix,
+                                                     ScreenKind screen) {
   HeadlessOptions o;
-  if (const char* v = std::getenv("TOV_KEYS")) o.keys = v;
-  if (const char* v = std::getenv("TOV_SCREEN_OUT")) o.screen_out = v;
-  if (const char* v = std::getenv("TOV_AUDIO_OUT")) o.audio_out = v;
-  if (const char* v = std::getenv("TOV_AUDIO_IN")) o.audio_in = v;
+  auto read = [&env_prefix](const char* name, std::string& value) {
+    if (const char* v = std::getenv((env_prefix + name).c_str())) value = v;
+  };
+  read("KEYS", o.keys);
+  read("SCREEN_OUT", o.screen_out);
+  read("AUDIO_OUT", o.audio_out);
+  read("AUDIO_IN", o.audio_in);
   o.program_name = std::move(program_name);
+  o.env_prefix = std::move(env_prefix);
+  o.screen = screen;
   return o;
 }
 
 std::optional<HeadlessHost> HeadlessHost::Create(HeadlessOptions options, std::string& error) {
   KeyScript script = ParseKeyScript(options.keys);
   if (!script.error.empty()) {
-    error = "TOV_KEYS: " + script.error;
+    error = options.env_prefix + "KEYS: " + script.error;
     return std::nullopt;
   }
   HeadlessHost host(std::move(options), std::move(script));
   if (!host.options_.audio_in.empty()) {
     auto samples = ReadWavAsMono16(host.options_.audio_in, static_cast<int>(pc::kAudioRateHz), error);
     if (!samples) {
-      error = "TOV_AUDIO_IN: " + error;
+      error = host.options_.env_prefix + "AUDIO_IN: " + error;
       return std::nullopt;
     }
     host.audio_in_ = std::move(*samples);
@@ -42,7 +52,7 @@ std::optional<HeadlessHost> HeadlessHost::Create(HeadlessOptions options, std::s
   if (!host.options_.audio_out.empty()) {
     host.audio_out_ = WavWriter::Create(host.options_.audio_out, pc::kAudioRateHz, error);
     if (!host.audio_out_) {
-      error = "TOV_AUDIO_OUT: " + error;
+      error = host.options_.env_prefix + "AUDIO_OUT: " + error;
       return std::nullopt;
     }
   }
@@ -53,7 +63,7 @@ void HeadlessHost::AudioOut(pc::Pc& pc, std::span<const std::int16_t> samples) {
   std::string error;
   if (audio_out_ && !audio_out_->Append(samples, error)) {
     audio_out_.reset();
-    Fail(pc, "TOV_AUDIO_OUT: " + error, kExitAutomationError);
+    Fail(pc, options_.env_prefix + "AUDIO_OUT: " + error, kExitAutomationError);
   }
 }
 
@@ -74,7 +84,7 @@ void HeadlessHost::FailNow(const std::string& message, int exit_code) {
 
 void HeadlessHost::WriteScreen(pc::Pc& pc, const std::string& path) {
   std::string error;
-  if (!WritePng(path, CaptureScreen(pc), error)) Fail(pc, error, kExitAutomationError);
+  if (!WriteScreenFile(pc, options_.screen, path, error)) Fail(pc, error, kExitAutomationError);
 }
 
 // Every key pressed so far has reached the program: none is on its way from
@@ -139,12 +149,8 @@ bool HeadlessHost::ConsoleOut(std::span<const std::uint8_t> cp437) { return Writ
 void HeadlessHost::Beep(pc::Pc&) { ++beeps_; }
 
 void HeadlessHost::BeforeVideoModeSet(pc::Pc& pc, std::uint8_t new_mode) {
-  const bool graphics = pc::IsGraphicsMode(new_mode);
-  const bool leaving_graphics = in_graphics_ && !graphics;
-  // Set first: a screenshot that fails ends the program, and the end must
-  // not try (and report) the same screenshot again.
-  in_graphics_ = graphics;
-  if (leaving_graphics && !options_.screen_out.empty()) WriteScreen(pc, options_.screen_out);
+  std::string error;
+  if (!screen_out_.BeforeVideoModeSet(pc, new_mode, error)) Fail(pc, error, kExitAutomationError);
 }
 
 void HeadlessHost::ProgramEnding(pc::Pc& pc, int) {
@@ -153,13 +159,10 @@ void HeadlessHost::ProgramEnding(pc::Pc& pc, int) {
     std::string error;
     const bool written = audio_out_->Finish(error);
     audio_out_.reset();
-    if (!written) FailNow("TOV_AUDIO_OUT: " + error, kExitAutomationError);
+    if (!written) FailNow(options_.env_prefix + "AUDIO_OUT: " + error, kExitAutomationError);
   }
-  if (in_graphics_ && !options_.screen_out.empty()) {
-    in_graphics_ = false;
-    std::string error;
-    if (!WritePng(options_.screen_out, CaptureScreen(pc), error)) FailNow(error, kExitAutomationError);
-  }
+  std::string error;
+  if (!screen_out_.AtProgramEnd(pc, error)) FailNow(error, kExitAutomationError);
 }
 
 }  // namespace host

@@ -21,7 +21,7 @@ SDL_AudioSpec WantedSpec() {
   wanted.freq = static_cast<int>(pc::kAudioRateHz);
   wanted.format = AUDIO_S16SYS;
   wanted.channels = 1;
-  wanted.samples = 512;  // about 12 ms a block
+  wanted.samples = 256;  // about 6 ms a block
   return wanted;
 }
 

@@ -26,7 +26,9 @@ namespace host {
 
 class SdlAudio {
  public:
-  static constexpr int kMaxQueuedMs = 50;
+  // Short enough that a key silences playback within about 30 ms, long
+  // enough that a loaded machine plays without gaps (bench/key_to_silence.py).
+  static constexpr int kMaxQueuedMs = 25;
 
   // `program_name` prefixes the messages on standard error.
   explicit SdlAudio(std::string program_name);

@@ -39,7 +39,8 @@ SdlOptions SdlHost::OptionsFromEnvironment(std::string program_name) {
   return o;
 }
 
-SdlHost::SdlHost(SdlOptions options) : options_(std::move(options)), shown_(BlackScreen()) {}
+SdlHost::SdlHost(SdlOptions options)
+    : options_(std::move(options)), shown_(BlackScreen()), screen_out_(ScreenKind::kGraphics, options_.screen_out) {}
 
 SdlHost::~SdlHost() { CloseWindow(); }
 
@@ -149,12 +150,11 @@ void SdlHost::RequestClose(pc::Pc& pc) {
   if (close_requested_) return;
   close_requested_ = true;
   close_deadline_ = Clock::now() + kCloseGrace;
-  if (options_.program_name != kEditorName) {
-    pc.RequestExit(0);
+  if (options_.close_keys.empty()) {
+    pc.RequestExit(0);  // a program without close keys ends where it next waits
     return;
   }
-  for (const char* name : {"Esc", "F1"}) close_keys_.push_back(*StrokeForName(name));
-  close_keys_.push_back(*StrokeForCharacter('E'));
+  close_keys_.assign(options_.close_keys.begin(), options_.close_keys.end());
 }
 
 void SdlHost::RunCloseSequence(pc::Pc& pc, Clock::time_point now) {
@@ -255,10 +255,10 @@ bool SdlHost::ConsoleOut(std::span<const std::uint8_t> cp437) { return WriteCons
 // The tone itself is the sound output's business; the host only counts.
 void SdlHost::Beep(pc::Pc&) { ++beeps_; }
 
-void SdlHost::WriteScreenOut() {
-  if (options_.screen_out.empty()) return;
+void SdlHost::WriteScreenOut(pc::Pc& pc, bool at_end, std::uint8_t new_mode) {
   std::string error;
-  if (!WritePng(options_.screen_out, shown_, error)) {
+  const bool written = at_end ? screen_out_.AtProgramEnd(pc, error) : screen_out_.BeforeVideoModeSet(pc, new_mode, error);
+  if (!written) {
     std::fprintf(stderr, "%s: %s\n", options_.program_name.c_str(), error.c_str());
     throw pc::ProgramExit{kExitNoDisplay};
   }
@@ -266,21 +266,14 @@ void SdlHost::WriteScreenOut() {
 
 void SdlHost::BeforeVideoModeSet(pc::Pc& pc, std::uint8_t new_mode) {
   const bool graphics = pc::IsGraphicsMode(new_mode);
-  const bool leaving_graphics = in_graphics_ && !graphics;
-  in_graphics_ = graphics;  // a failed screenshot is reported once, not again at the end
-  if (leaving_graphics) {
-    Present(pc, true);  // the last picture, before the mode set clears it
-    WriteScreenOut();
-  }
+  if (screen_out_.in_graphics() && !graphics) Present(pc, true);  // the last picture, before the mode set clears it
+  WriteScreenOut(pc, false, new_mode);
   if (graphics && !window_) OpenWindow();
 }
 
 void SdlHost::ProgramEnding(pc::Pc& pc, int) {
-  if (in_graphics_) {
-    in_graphics_ = false;
-    Present(pc, true);
-    WriteScreenOut();
-  }
+  if (screen_out_.in_graphics()) Present(pc, true);
+  WriteScreenOut(pc, true, 0);
   CloseWindow();
 }
 

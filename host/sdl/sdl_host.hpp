@@ -8,13 +8,15 @@
 // cursor is hidden over it; horizontal mouse motion reaches the mouse driver
 // as one mickey per screen pixel (of the 640-pixel-wide screen) moved.
 //
-// Closing the window: in the editor (program "tov") the host types Esc, F1
-// and E, which leaves any question box and then chooses File > Exit, so the
-// editor ends as the user would end it; if it has not ended two seconds
-// later, or in any other program, the program ends at once with exit code 0.
+// Closing the window: the host types the program's close keys (for the
+// editor Esc, F1 and E, which leave any question box and then choose
+// File > Exit), so the program ends as the user would end it; if it has not
+// ended two seconds later, or when it has no close keys, the program ends at
+// once with exit code 0.
 //
-// Environment: TOV_SCREEN_OUT=FILE writes the last frame shown in graphics
-// mode as PNG, when the program leaves graphics mode or ends.
+// Environment: TOV_SCREEN_OUT=FILE (screen_out.hpp) writes the last frame
+// shown in graphics mode as PNG, when the program leaves graphics mode or
+// ends, or its text screen at the end when it never showed graphics.
 #include <SDL.h>
 
 #include <chrono>
@@ -22,8 +24,10 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/png_writer.hpp"
+#include "host/screen_out.hpp"
 #include "host/sdl/pacer.hpp"
 #include "host/terminal/terminal_keys.hpp"
 #include "pc/host_link.hpp"
@@ -34,17 +38,17 @@ namespace host {
 struct SdlOptions {
   std::string program_name = "tov";
   std::string screen_out;  // TOV_SCREEN_OUT
+  std::vector<pc::KeyStroke> close_keys;  // typed when the window is closed
 };
 
 class SdlHost : public pc::HostLink {
  public:
   using Clock = std::chrono::steady_clock;
-  // The program that understands File > Exit typed on its keyboard.
-  static constexpr const char* kEditorName = "tov";
-  static constexpr Clock::duration kPumpInterval = std::chrono::milliseconds(10);
+  static constexpr Clock::duration kPumpInterval = std::chrono::milliseconds(4);
   static constexpr Clock::duration kFrameInterval = std::chrono::microseconds(16'667);
   static constexpr Clock::duration kCloseGrace = std::chrono::seconds(2);
 
+  // The window title `program_name`, TOV_SCREEN_OUT, no close keys.
   static SdlOptions OptionsFromEnvironment(std::string program_name);
   explicit SdlHost(SdlOptions options);
   ~SdlHost() override;
@@ -95,7 +99,7 @@ class SdlHost : public pc::HostLink {
   void PollTerminal(pc::Pc& pc);
   TerminalKeys terminal_keys_;
   bool terminal_tried_ = false;
-  void WriteScreenOut();
+  void WriteScreenOut(pc::Pc& pc, bool at_end, std::uint8_t new_mode);
 
   SdlOptions options_;
   bool video_started_ = false;
@@ -104,7 +108,7 @@ class SdlHost : public pc::HostLink {
   std::unique_ptr<SDL_Texture, SdlDeleter> texture_;
   RgbImage shown_;
   std::uint64_t shown_change_count_ = 0;
-  bool in_graphics_ = false;
+  ScreenOut screen_out_;
 
   WallClockPacer pacer_;
   Clock::time_point next_pump_{};

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "host/screen_image.hpp"
 #include "tests/support/test_host.hpp"
 
@@ -39,7 +41,8 @@ TEST(ScreenImage, CaptureRendersThePlanesInTheModesColours) {
   EXPECT_EQ(image.rgb[last - 1], 0x00);  // its neighbour stays black
   machine.video_bios().SetMode(0x03);
   image = host::CaptureScreen(machine);
-  EXPECT_EQ(image.rgb[last + 2], 0x00);  // text mode does not show the planes
+  // Text mode does not show the planes: the blank text screen is all black.
+  EXPECT_TRUE(std::all_of(image.rgb.begin(), image.rgb.end(), [](std::uint8_t v) { return v == 0; }));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/platform/keyboard.hpp"
+#include "host/key_script.hpp"
 #include "host/sdl/pacer.hpp"
 #include "host/sdl/sdl_host.hpp"
 #include "host/sdl/sdl_keys.hpp"
@@ -12,6 +13,13 @@ namespace {
 
 using host::StrokeForSdlKey;
 using host::StrokeForSdlText;
+
+// The editor's close keys, as its main hands them in.
+std::vector<pc::KeyStroke> EditorCloseKeys() {
+  std::vector<pc::KeyStroke> keys;
+  for (const auto& step : host::ParseKeyScript("Esc F1 E").steps) keys.push_back(std::get<host::ScriptKey>(step).stroke);
+  return keys;
+}
 
 TEST(SdlKeys, KeyPressesGiveTheirBiosWords) {
   const struct {
@@ -114,7 +122,7 @@ class SdlHostTest : public ::testing::Test {
     return words;
   }
 
-  host::SdlHost host{host::SdlOptions{.program_name = "tov", .screen_out = ""}};
+  host::SdlHost host{host::SdlOptions{.program_name = "tov", .screen_out = "", .close_keys = EditorCloseKeys()}};
   pc::Pc machine{host};
 };
 
@@ -162,7 +170,7 @@ TEST_F(SdlHostTest, ClosingTheEditorsWindowTypesEscF1E) {
 
 TEST(SdlHostClose, OtherProgramsEndAtOnceWithExitCodeZero) {
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
-  host::SdlHost host(host::SdlOptions{.program_name = "ega_demo", .screen_out = ""});
+  host::SdlHost host(host::SdlOptions{.program_name = "ega_demo", .screen_out = "", .close_keys = {}});
   pc::Pc machine(host);
   machine.video_bios().SetMode(0x10);
   SDL_Event close{};

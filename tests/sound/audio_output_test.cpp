@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <numbers>
+#include <ostream>
 
 #include "editor/sound/playback.hpp"
 #include "host/headless/headless_host.hpp"
@@ -46,6 +47,9 @@ struct ToneCase {
   std::uint16_t rate;
 };
 
+// Shown by name (in the test list too), not as the bytes of the struct.
+void PrintTo(const ToneCase& c, std::ostream* os) { *os << c.name; }
+
 class HeadlessToneTest : public ::testing::TestWithParam<ToneCase> {};
 
 TEST_P(HeadlessToneTest, WavHasTheSamplesPitchAndDuration) {
@@ -73,7 +77,11 @@ TEST_P(HeadlessToneTest, WavHasTheSamplesPitchAndDuration) {
     headless->ProgramEnding(machine, 0);
   }
   auto wav = host::ReadWavAsMono16(path.string(), 44100, error);
-  if (std::getenv("TOV_KEEP_WAV") != nullptr) std::filesystem::copy_file(path, "/tmp/x/" + std::string(c.name) + ".wav");
+  // TOV_KEEP_WAV=DIR keeps a copy of each case's WAV there, named after the case.
+  if (const char* keep = std::getenv("TOV_KEEP_WAV"); keep != nullptr && *keep != '\0') {
+    std::filesystem::copy_file(path, std::filesystem::path(keep) / (std::string(c.name) + ".wav"),
+                               std::filesystem::copy_options::overwrite_existing);
+  }
   std::filesystem::remove(path);
   ASSERT_TRUE(wav) << error;
   const auto region = ActiveRegion(*wav);

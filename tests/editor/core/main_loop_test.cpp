@@ -26,7 +26,7 @@ TEST_F(EditorFixture, StartsWithWholeViewsAndEndsInTextModeThroughFileExit) {
 
 TEST_F(EditorFixture, MenusOpenAndCloseOnlyByTheirKeys) {
   PlaceSamples(Ramp(6400), Ramp(1000));
-  host.SetScript("Esc P F Esc Esc Z Enter F2 A-S");
+  host.SetScript("Esc P F Esc Esc Z Enter F2 A-S Esc");  // Esc leaves the Save question
   tov::Editor editor(session);
   editor.Start();
   const std::uint8_t expected_menus[] = {0, 1, 1, 0, 0, 4, 0, 1, 1};

@@ -76,6 +76,13 @@ TEST(PromptAnswer, EditingCases) {
       {"yes/no: Esc", YesNo(1, "N"), {0x1B}, "", Change::Cancelled},
       {"yes/no: no Backspace", YesNo(1, "N"), {0x08, 0x0D}, "N", Change::Accepted},
       {"message: N ends it", YesNo(0, ""), {'a', 0, 0x31, 'N'}, "N", Change::Accepted},
+      // "\x1A" "0065E5" is 日, a character code page 437 lacks, in a file name.
+      {"Backspace takes an escaped character whole", Line(60, "A\x1A" "0065E5" "\x1A" "00672C"),
+       {0x08, 0x0D}, "A\x1A" "0065E5", Change::Accepted},
+      {"an escaped character counts as one", Line(4, "\x1A" "0065E5" "\x1A" "00672C"), {'x', 'y', 'z', 0x0D},
+       "\x1A" "0065E5" "\x1A" "00672C" "xy", Change::Accepted},
+      {"1Ah without six digits is one byte", Line(60, "A\x1A" "12"), {0x08, 0x08, 0x0D}, "A\x1A",
+       Change::Accepted},
   };
   for (const Case& c : cases) {
     const Typed typed = TypeKeys(c.settings, c.keys);
@@ -92,6 +99,12 @@ TEST(PromptAnswer, ReportsEachChangeForTheScreen) {
   EXPECT_EQ(answer.Take(0x08), Change::Removed);
   EXPECT_EQ(answer.Take(0x08), Change::None);
   EXPECT_EQ(answer.text(), "");
+}
+
+TEST(PromptAnswer, ShowsEscapedCharactersAsOnePlaceholderEach) {
+  const tov::PromptAnswer answer(Line(60, "\x1A" "0065E5" "\x1A" "00672C.wav"));
+  EXPECT_EQ(answer.shown_text(), "\xFE\xFE.wav");
+  EXPECT_EQ(answer.shown_length(), 6u);
 }
 
 }  // namespace
