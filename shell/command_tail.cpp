@@ -2,6 +2,8 @@
 
 #include "shell/text_rules.hpp"
 
+// Texts are built by appending to a string that starts with the literal: g++ 12
+// at -O3 reports a false -Wrestrict for a literal put in front of a temporary.
 namespace vantov {
 namespace {
 
@@ -33,7 +35,7 @@ std::string DeviceSwitch(PlayDevice device, std::uint8_t port) {
     case PlayDevice::kExternalPort:
       break;
   }
-  return "/" + DecimalText(port);
+  return std::string("/").append(DecimalText(port));
 }
 
 EditorCommand PlayCommandTail(const std::string& file_name, PlayDevice device, std::uint8_t port,
@@ -51,13 +53,13 @@ EditorCommand QuickPlayCommandTail(const std::string& file_name, PlayDevice devi
   std::string options;
   switch (device) {
     case PlayDevice::kInternalSpeaker:
-      options = "/I /P" + DecimalText(rate_hz) + " /V";
+      options = std::string("/I /P").append(DecimalText(rate_hz)).append(" /V");
       break;
     case PlayDevice::kSoundBlaster:
-      options = "/S /P" + DecimalText(rate_hz) + " /V";
+      options = std::string("/S /P").append(DecimalText(rate_hz)).append(" /V");
       break;
     case PlayDevice::kExternalPort:
-      options = "/" + DecimalText(port) + " /P" + DecimalText(rate_hz) + " /V";
+      options = std::string("/").append(DecimalText(port)).append(" /P").append(DecimalText(rate_hz)).append(" /V");
       break;
   }
   std::string tail(kTailStart);

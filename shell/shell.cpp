@@ -474,7 +474,7 @@ void Shell::FileInfo(const std::string& path) {
   console_.Write(DecimalText(found->size_bytes) + " Bytes  Internal ProgID: ");
   const std::optional<std::string> bytes = ReadWholeFile(path);
   if (!bytes) {
-    console_.Write("(" + DosErrorMessage(5) + ")");
+    console_.Write(std::string("(").append(DosErrorMessage(5)).append(")"));  // appended: see text_rules.cpp
     return;
   }
   const ProgId id = ComputeProgId(

@@ -166,8 +166,10 @@ std::string RevisionText(DosTimeStamp stamp) {
   std::string text;
   const int month = StampMonth(stamp);
   if (month >= 1 && month <= 12) text += kMonthNames[static_cast<std::size_t>(month - 1)];
-  text += " " + DecimalText(StampDay(stamp)) + ", " + DecimalText(StampYear(stamp)) + " " +
-          ClockText(StampHour(stamp), StampMinute(stamp), StampSecond(stamp)) + " Revision";
+  // Appended piece by piece: g++ 12 at -O3 reports a false -Wrestrict for a
+  // literal put in front of a temporary string.
+  text.append(" ").append(DecimalText(StampDay(stamp))).append(", ").append(DecimalText(StampYear(stamp)));
+  text.append(" ").append(ClockText(StampHour(stamp), StampMinute(stamp), StampSecond(stamp))).append(" Revision");
   return text;
 }
 

@@ -66,11 +66,11 @@ void Clear(Editor& editor, int argument);
 void Record(Editor& editor, int argument);
 
 // Loop menu (loop_commands.cpp).
-void LoopOnOffNotBuilt(Editor& editor, int argument);
-void MarkBeginNotBuilt(Editor& editor, int argument);
-void MarkEndNotBuilt(Editor& editor, int argument);
-void SeekForwardNotBuilt(Editor& editor, int argument);
-void SeekBackwardNotBuilt(Editor& editor, int argument);
+void LoopOnOff(Editor& editor, int argument);
+void MarkBegin(Editor& editor, int argument);
+void MarkEnd(Editor& editor, int argument);
+void SeekForward(Editor& editor, int argument);
+void SeekBackward(Editor& editor, int argument);
 
 }  // namespace commands
 }  // namespace tov

@@ -1,13 +1,12 @@
 // The Zoom menu: In, Out, All, Half, Screen and the envelope views.
 #include "editor/commands/commands.hpp"
 #include "editor/core/main_loop.hpp"
+#include "editor/platform/keyboard.hpp"
+#include "editor/view/envelope.hpp"
 #include "editor/view/view_math.hpp"
 
 namespace tov::commands {
 namespace {
-
-// The envelope view needs more than this many bytes in a slot.
-constexpr std::int32_t kEnvelopeMinimumBytes = 300;
 
 // After a zoom: the marks go back to the window's edges when the zoom was
 // taken from them, the active window is redrawn and the marked range, time
@@ -36,12 +35,34 @@ void ShowMarksAtWindowEdges(Editor& editor) {
   state.mark_column[2] = kLastColumn;
 }
 
+// The envelope view: the curve of the active slot, or of both slots on the
+// longer one's time scale, in a box over the other window. It stays until a
+// key is pressed; the key is consumed (an extended key whole) and does
+// nothing else, and the window under the box is redrawn. Mouse motion made
+// meanwhile is dropped rather than moving a mark afterwards. Every slot shown
+// must be longer than 300 bytes, or the command beeps.
 void ShowEnvelope(Editor& editor, bool both_slots) {
-  const auto long_enough = [&](int s) { return editor.heap().slot(s).length > kEnvelopeMinimumBytes; };
-  const bool possible =
-      both_slots ? long_enough(0) && long_enough(1) : long_enough(SlotOf(editor.state().active_window));
-  if (!possible) editor.Beep();
-  // The envelope view itself is not built yet.
+  const EditorState& state = editor.state();
+  SampleHeap& heap = editor.heap();
+  const int active_slot = SlotOf(state.active_window);
+  const auto accepts = [&](int s) { return EnvelopeAccepts(heap.slot(s).length); };
+  if (both_slots ? !(accepts(0) && accepts(1)) : !accepts(active_slot)) {
+    editor.Beep();
+    return;
+  }
+  if (both_slots) {
+    const auto curves = EnvelopeCurvesOfBoth(heap.Bytes(0), heap.slot(0).SignValue(), heap.Bytes(1),
+                                             heap.slot(1).SignValue(), state.envelope_fix);
+    DrawEnvelopeBox(editor.screen(), editor.session().config, state.active_window, curves);
+  } else {
+    const EnvelopeCurve curve =
+        EnvelopeCurveOf(heap.Bytes(active_slot), heap.slot(active_slot).SignValue(), state.envelope_fix);
+    DrawEnvelopeBox(editor.screen(), editor.session().config, state.active_window, std::span(&curve, 1));
+  }
+  KeyboardUnit& keyboard = editor.session().keyboard;
+  if (keyboard.GetKey() == 0) keyboard.GetKey();
+  editor.ForgetMouseMotion();  // the mouse moved no mark while the box was shown
+  editor.RequestRedraw(EnvelopeRedrawRequest(state.active_window));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "editor/core/prompt_line.hpp"
 #include "editor/platform/devices.hpp"
 #include "editor/platform/text.hpp"
+#include "editor/view/loop_points.hpp"
 #include "editor/view/marks.hpp"
 #include "editor/view/view_math.hpp"
 #include "editor/view/waveform.hpp"
@@ -59,11 +60,13 @@ void Editor::ServeRedraw() {
     const bool marks_here = state.active_window == ActiveWindow::Upper ||
                             (state.active_window == ActiveWindow::Both && !(request & kRedrawLowerWave));
     if (state.marks_shown && marks_here) DrawMarks(0);
+    DrawLoopOverlay(screen_, session_.config, heap().slots(), state, 0);
   }
   if (request & kRedrawLowerWave) {
     screen_.ClearWaveArea(1, background);
     DrawWaveform(screen_, session_.config, heap().slot(1), state.view[1], 1);
     if (state.marks_shown && state.active_window != ActiveWindow::Upper) DrawMarks(0);
+    DrawLoopOverlay(screen_, session_.config, heap().slots(), state, 1);
   }
   state.redraw_request = 0;
   ServeInfoFields();

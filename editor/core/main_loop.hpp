@@ -43,8 +43,8 @@ class Editor {
   // nothing while they are hidden.
   void Dispatch(const Action& action);
   // Brings the screen up to date, in the main loop's order: the data lines
-  // (upper, lower), the waveforms with their marks (upper, lower), then the
-  // info fields marked for a refresh, in field order. Clears both requests.
+  // (upper, lower), the waveforms with their marks and loop overlays (upper,
+  // lower), then the info fields marked for a refresh, in field order. Clears both requests.
   void ServeRedraw();
 
   // What the handlers work on.

@@ -27,7 +27,11 @@ void PutDword(std::vector<std::uint8_t>& out, std::uint32_t v) {
   PutWord(out, static_cast<std::uint16_t>(v >> 16));
 }
 
-void PutId(std::vector<std::uint8_t>& out, std::string_view id) { out.insert(out.end(), id.begin(), id.end()); }
+// Byte by byte: g++ 12 at -O3 reports a false overflow for a range insert
+// into a vector that is still empty.
+void PutId(std::vector<std::uint8_t>& out, std::string_view id) {
+  for (const char c : id) out.push_back(static_cast<std::uint8_t>(c));
+}
 
 bool HasLoop(const SampleSound& sound) { return (sound.flags & kLoopOn) != 0 && sound.loop_end > sound.loop_begin; }
 

@@ -141,7 +141,11 @@ CursesExtendedKeys CursesExtendedKeys::FromTerminal() {
 
 std::optional<pc::KeyStroke> StrokeForCursesKey(int code, bool is_key_code, const CursesExtendedKeys& extended) {
   if (is_key_code) {
-    if (code >= KEY_F(1) && code <= KEY_F(10)) return StrokeForName("F" + std::to_string(code - KEY_F(0)));
+    if (code >= KEY_F(1) && code <= KEY_F(10)) {
+      std::string name("F");  // appended: g++ 12 at -O3 reports a false -Wrestrict for "F" + string
+      name.append(std::to_string(code - KEY_F(0)));
+      return StrokeForName(name);
+    }
     if (code == extended.ctrl_left) return StrokeForName("C-Left");
     if (code == extended.ctrl_right) return StrokeForName("C-Right");
     if (code == extended.ctrl_home) return StrokeForName("C-Home");

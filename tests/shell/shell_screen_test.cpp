@@ -80,7 +80,7 @@ TEST_F(ShellScreen, DefaultsFileSetsPortVolumeAndDirectory) {
 }
 
 TEST_F(ShellScreen, ALongSoundDirectoryIsCutTo50InTheRereadDescription) {
-  const std::string long_dir = "d" + std::string(60, 'x');
+  const std::string long_dir = std::string("d").append(60, 'x');
   std::filesystem::create_directory(long_dir);
   Write("vantov.def", "SOUNDS=" + dir_.string() + "/" + long_dir + "\r\n");
   auto& shell = Start();

@@ -66,7 +66,7 @@ TEST(ShellSoundList, ThePoolTakes256EntriesAndTheFigureShowsWhatIsLeft) {
   EXPECT_EQ(MemoryRemainingText(1024), "0.0K ");
   SoundList list;
   int taken = 0;
-  for (int i = 0; i < 300; ++i) taken += list.Insert(Described("F" + std::to_string(i), "D" + std::to_string(i)));
+  for (int i = 0; i < 300; ++i) taken += list.Insert(Described(std::string("F").append(std::to_string(i)), std::string("D").append(std::to_string(i))));
   EXPECT_EQ(taken, 256);
   EXPECT_TRUE(list.PoolFull());
 }

@@ -105,8 +105,9 @@ TEST_F(EditorFixture, TypeTogglesSignedAndRedrawsTheSlot) {
 TEST_F(EditorFixture, RefusalsBeep) {
   PlaceSamples(Ramp(300), Ramp(301));
   // Play > Loop with the loop off; Zoom > Envelope on 300 bytes; on 301
-  // bytes (lower) no beep; envelope Both; Save, Record and "5" with Both.
-  Run("P L Esc Z E Space E B F10 A-S Esc D R 5 Esc F E");
+  // bytes (lower) no beep, the view opens and "x" closes it; envelope Both;
+  // Save, Record and "5" with Both.
+  Run("P L Esc Z E Space E x B F10 A-S Esc D R 5 Esc F E");
   EXPECT_EQ(host.beeps, 6);
 }
 

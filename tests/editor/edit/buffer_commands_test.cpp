@@ -35,7 +35,9 @@ struct BufferCommands : EditorFixture {
 // column 639 to `last`.
 std::string MarkColumns(int first, int last) {
   const int left = 639 - last;
-  return "A" + Repeat("Right", first) + " Tab" + Repeat("C-Left", left / 15) + Repeat("Left", left % 15);
+  // Appended: g++ 12 at -O3 reports a false -Wrestrict for "A" + a temporary.
+  return std::string("A").append(Repeat("Right", first)).append(" Tab").append(Repeat("C-Left", left / 15)).append(
+      Repeat("Left", left % 15));
 }
 
 TEST_F(BufferCommands, DeleteOfColumns10To19AtZoom1RemovesTenBytes) {
@@ -62,9 +64,10 @@ TEST_F(BufferCommands, BothModeCopyThenPasteAndOver) {
   clip.insert(clip.end(), 10, 0xC0);
   EXPECT_EQ(Clip(), clip);
 
-  Bytes expected_upper = first_ten;                                          // pasted at 0
-  expected_upper.insert(expected_upper.end(), upper.begin(), upper.end());  // the old sample
-  std::copy(first_ten.begin(), first_ten.end(), expected_upper.begin() + 5);  // over from 5
+  Bytes expected_upper(first_ten.size() + upper.size());
+  std::copy(upper.begin(), upper.end(), expected_upper.begin() + 10);     // the old sample
+  std::copy(first_ten.begin(), first_ten.end(), expected_upper.begin());  // pasted at 0
+  for (std::size_t i = 0; i < first_ten.size(); ++i) expected_upper[5 + i] = first_ten[i];  // over from 5
   EXPECT_EQ(Slot(0), expected_upper);
   EXPECT_EQ(Slot(1), Bytes(1010, 0xC0));
   EXPECT_EQ(host.beeps, 0);

@@ -91,8 +91,8 @@ TEST_F(MixOps, Two2oneIntoTheLongerLowerSampleMixesItsRestWithSilence) {
   Place(Filled(100, 0xC0), Filled(300, 0x7F));  // unsigned +64 into signed full scale
   heap->slot(1).flags = 0;                          // lower unsigned: 7Fh is -1
   EXPECT_EQ(tov::MixShorterIntoLonger(*heap), 1);
-  Bytes expected = Filled(100, 0x3F + 0x60);
-  expected.resize(300, 0x3F + 0x40);
+  Bytes expected = Filled(300, 0x3F + 0x40);
+  std::fill_n(expected.begin(), 100, 0x3F + 0x60);
   EXPECT_EQ(Slot(1), expected);
   EXPECT_EQ(Slot(0), Filled(100, 0xC0));
 }
