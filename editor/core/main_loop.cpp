@@ -71,7 +71,18 @@ void Editor::ServeRedraw() {
 
 void Editor::Dispatch(const Action& action) {
   if (action.needs_marks && !session_.state.marks_shown) return;
+  if (!MayChangeSamples(action.command)) {
+    HandlerFor(action.command)(*this, action.argument);
+    return;
+  }
+  UndoSnapshot before = TakeSnapshot(heap(), session_.state);
   HandlerFor(action.command)(*this, action.argument);
+  if (SamplesChangedSince(before, heap())) session_.undo.Record(std::move(before));
+}
+
+void Editor::RedrawEverything() {
+  RequestRedraw(kRedrawUpperWave | kRedrawLowerWave | kRedrawUpperData | kRedrawLowerData);
+  for (int n = 1; n <= kLastInfoField; ++n) Refresh(static_cast<InfoField>(n));
 }
 
 void Editor::Beep() { Bell(session_.pc); }
