@@ -2,6 +2,8 @@
 // the marks shown or hidden, the active window, the volume and the output
 // stay as they are; everything else of the step comes back, and the whole
 // screen below the command bar is drawn again.
+#include <utility>
+
 #include "editor/commands/commands.hpp"
 #include "editor/core/main_loop.hpp"
 #include "editor/core/undo_history.hpp"
@@ -9,8 +11,9 @@
 namespace tov::commands {
 namespace {
 
-void Restore(Editor& editor, const UndoSnapshot& snapshot) {
+void Restore(Editor& editor, UndoSnapshot snapshot) {
   RestoreSnapshot(snapshot, editor.heap(), editor.state());
+  editor.session().undo.Discard(std::move(snapshot));
   editor.RedrawEverything();
 }
 
@@ -22,7 +25,7 @@ void Undo(Editor& editor, int) {
     editor.Beep();
     return;
   }
-  Restore(editor, *history.Undo(TakeSnapshot(editor.heap(), editor.state())));
+  Restore(editor, *history.Undo(history.Snapshot(editor.heap(), editor.state())));
 }
 
 void Redo(Editor& editor, int) {
@@ -31,7 +34,7 @@ void Redo(Editor& editor, int) {
     editor.Beep();
     return;
   }
-  Restore(editor, *history.Redo(TakeSnapshot(editor.heap(), editor.state())));
+  Restore(editor, *history.Redo(history.Snapshot(editor.heap(), editor.state())));
 }
 
 }  // namespace tov::commands

@@ -75,9 +75,14 @@ void Editor::Dispatch(const Action& action) {
     HandlerFor(action.command)(*this, action.argument);
     return;
   }
-  UndoSnapshot before = TakeSnapshot(heap(), session_.state);
+  UndoHistory& history = session_.undo;
+  UndoSnapshot before = history.Snapshot(heap(), session_.state);
   HandlerFor(action.command)(*this, action.argument);
-  if (SamplesChangedSince(before, heap())) session_.undo.Record(std::move(before));
+  if (SamplesChangedSince(before, heap())) {
+    history.Record(std::move(before));
+  } else {
+    history.Discard(std::move(before));
+  }
 }
 
 void Editor::RedrawEverything() {

@@ -30,9 +30,10 @@ bool SameClip(const ClipBuffer& a, const ClipBuffer& b) {
 
 std::size_t UndoSnapshot::Footprint() const { return sizeof(UndoSnapshot) + bytes.capacity(); }
 
-UndoSnapshot TakeSnapshot(SampleHeap& heap, const EditorState& state) {
+UndoSnapshot TakeSnapshot(SampleHeap& heap, const EditorState& state, std::vector<std::uint8_t> buffer) {
   const std::span<const std::uint8_t> used = UsedMemory(heap);
   UndoSnapshot snapshot;
+  snapshot.bytes = std::move(buffer);
   snapshot.base = std::uint32_t{heap.first_sample_segment()} * 16;
   snapshot.bytes.assign(used.begin(), used.end());
   snapshot.slots = heap.slots();
@@ -59,6 +60,12 @@ void RestoreSnapshot(const UndoSnapshot& snapshot, SampleHeap& heap, EditorState
   state.view = snapshot.views;
   state.mark_column = snapshot.mark_column;
 }
+
+UndoSnapshot UndoHistory::Snapshot(SampleHeap& heap, const EditorState& state) {
+  return TakeSnapshot(heap, state, std::move(spare_));
+}
+
+void UndoHistory::Discard(UndoSnapshot snapshot) { spare_ = std::move(snapshot.bytes); }
 
 void UndoHistory::Record(UndoSnapshot before) {
   while (!redo_.empty()) Pop(redo_);
@@ -97,6 +104,7 @@ UndoSnapshot UndoHistory::Pop(std::deque<UndoSnapshot>& steps) {
 void UndoHistory::KeepWithinBudget() {
   while (footprint_ > budget_ && undo_.size() > 1) {
     footprint_ -= undo_.front().Footprint();
+    spare_ = std::move(undo_.front().bytes);
     undo_.pop_front();
   }
 }

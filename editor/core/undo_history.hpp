@@ -39,8 +39,9 @@ struct UndoSnapshot {
   std::size_t Footprint() const;
 };
 
-// What a command may change, as it is now.
-UndoSnapshot TakeSnapshot(SampleHeap& heap, const EditorState& state);
+// What a command may change, as it is now. The bytes go into `buffer`,
+// whose storage is reused when it is large enough.
+UndoSnapshot TakeSnapshot(SampleHeap& heap, const EditorState& state, std::vector<std::uint8_t> buffer = {});
 // True when the samples differ from the snapshot's (views and marks are not
 // compared).
 bool SamplesChangedSince(const UndoSnapshot& before, SampleHeap& heap);
@@ -61,6 +62,13 @@ class UndoHistory {
   // is none.
   std::optional<UndoSnapshot> Redo(UndoSnapshot current);
 
+  // A snapshot taken with the storage of the last one given back, so that a
+  // long session does not fetch fresh memory for every command.
+  UndoSnapshot Snapshot(SampleHeap& heap, const EditorState& state);
+  // Gives back a snapshot that is not kept (the command changed nothing, or
+  // a step was restored); its storage serves the next Snapshot.
+  void Discard(UndoSnapshot snapshot);
+
   std::size_t undo_depth() const { return undo_.size(); }
   std::size_t redo_depth() const { return redo_.size(); }
   std::size_t footprint() const { return footprint_; }
@@ -74,6 +82,7 @@ class UndoHistory {
   std::size_t footprint_ = 0;
   std::deque<UndoSnapshot> undo_;  // back: the newest
   std::deque<UndoSnapshot> redo_;  // back: the next to redo
+  std::vector<std::uint8_t> spare_;  // storage of the last snapshot given back
 };
 
 }  // namespace tov
