@@ -61,6 +61,8 @@ constexpr std::array kCommandTable = {
     CommandRow{Command::OtherMark, commands::OtherMark},
     CommandRow{Command::SwitchWindow, commands::SwitchWindow},
     CommandRow{Command::MoveOrScroll, commands::MoveOrScroll},
+    CommandRow{Command::Undo, commands::Undo},
+    CommandRow{Command::Redo, commands::Redo},
 };
 
 // Each row sits at its command's position, so the lookup is an index.
@@ -68,11 +70,26 @@ constexpr bool TableInEnumOrder() {
   for (std::size_t i = 0; i < kCommandTable.size(); ++i) {
     if (static_cast<std::size_t>(kCommandTable[i].command) != i) return false;
   }
-  return kCommandTable.size() == static_cast<std::size_t>(Command::MoveOrScroll) + 1;
+  return kCommandTable.size() == static_cast<std::size_t>(Command::Redo) + 1;
 }
 static_assert(TableInEnumOrder(), "one row per command, in the order of the Command enumeration");
 
 }  // namespace
+
+bool MayChangeSamples(Command command) {
+  switch (command) {
+    case Command::None: case Command::ShowMenu: case Command::ToggleMarking: case Command::Play:
+    case Command::Save: case Command::Exit:
+    case Command::ZoomIn: case Command::ZoomOut: case Command::ZoomAll: case Command::ZoomHalf:
+    case Command::Screen: case Command::Envelope: case Command::EnvelopeBoth:
+    case Command::Volume: case Command::MaxVolume: case Command::EnvelopeFix: case Command::Both:
+    case Command::Output: case Command::MainMenu: case Command::OtherMark: case Command::SwitchWindow:
+    case Command::MoveOrScroll: case Command::Undo: case Command::Redo:
+      return false;
+    default:
+      return true;
+  }
+}
 
 CommandHandler HandlerFor(Command command) {
   const auto index = static_cast<std::size_t>(command);

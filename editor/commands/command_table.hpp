@@ -18,4 +18,10 @@ using CommandHandler = void (*)(Editor& editor, int argument);
 // The handler of `command`; every command has one.
 CommandHandler HandlerFor(Command command);
 
+// False for the commands that never change the samples (views, marks, menus,
+// playing, settings of the run, saving, undo and redo themselves): the
+// editor takes no undo snapshot around them. Every other command, and every
+// command added later, is watched.
+bool MayChangeSamples(Command command);
+
 }  // namespace tov

@@ -18,6 +18,10 @@ void OtherMark(Editor& editor, int argument);
 void SwitchWindow(Editor& editor, int argument);
 void MoveOrScroll(Editor& editor, int columns);
 
+// Ctrl-Z and Ctrl-Y in every menu (undo_commands.cpp).
+void Undo(Editor& editor, int argument);
+void Redo(Editor& editor, int argument);
+
 // Play menu and the digit keys (play_commands.cpp).
 void Play(Editor& editor, int mode);
 

@@ -86,6 +86,8 @@ constexpr std::array kEveryMenuKeys = {
     GlobalKey{0x1B, Do(Command::MainMenu)},
     GlobalKey{0x0D, Do(Command::MainMenu)},
     GlobalKey{0x09, Do(Command::OtherMark)},
+    GlobalKey{0x1A, Do(Command::Undo)},  // Ctrl-Z
+    GlobalKey{0x19, Do(Command::Redo)},  // Ctrl-Y
     GlobalKey{' ', Do(Command::SwitchWindow)},
     GlobalKey{'.', WithMarks(Command::ZoomIn)},
     GlobalKey{',', Do(Command::ZoomOut)},

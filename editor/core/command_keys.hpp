@@ -21,6 +21,8 @@ enum class Command : std::uint8_t {
   OtherMark,      // Tab
   SwitchWindow,   // Space
   MoveOrScroll,   // argument: columns (+1, -1, +15, -15)
+  Undo,           // Ctrl-Z
+  Redo,           // Ctrl-Y
 };
 
 struct Action {

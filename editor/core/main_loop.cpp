@@ -74,7 +74,23 @@ void Editor::ServeRedraw() {
 
 void Editor::Dispatch(const Action& action) {
   if (action.needs_marks && !session_.state.marks_shown) return;
+  if (!MayChangeSamples(action.command)) {
+    HandlerFor(action.command)(*this, action.argument);
+    return;
+  }
+  UndoHistory& history = session_.undo;
+  UndoSnapshot before = history.Snapshot(heap(), session_.state);
   HandlerFor(action.command)(*this, action.argument);
+  if (SamplesChangedSince(before, heap())) {
+    history.Record(std::move(before));
+  } else {
+    history.Discard(std::move(before));
+  }
+}
+
+void Editor::RedrawEverything() {
+  RequestRedraw(kRedrawUpperWave | kRedrawLowerWave | kRedrawUpperData | kRedrawLowerData);
+  for (int n = 1; n <= kLastInfoField; ++n) Refresh(static_cast<InfoField>(n));
 }
 
 void Editor::Beep() { Bell(session_.pc); }

@@ -40,7 +40,8 @@ class Editor {
 
   // Runs the handler of the action's command (the table of
   // editor/commands/command_table.hpp); a command that needs the marks does
-  // nothing while they are hidden.
+  // nothing while they are hidden. A command that changed the samples leaves
+  // an undo step (undo_history.hpp).
   void Dispatch(const Action& action);
   // Brings the screen up to date, in the main loop's order: the data lines
   // (upper, lower), the waveforms with their marks and loop overlays (upper,
@@ -56,6 +57,8 @@ class Editor {
 
   // Services for the handlers.
   void Beep();
+  // Both windows, both data lines and every info field, at the next serve.
+  void RedrawEverything();
   void ShowMenu(std::uint8_t menu);
   // Marks an info field (or a slot's name area) to be drawn again with its
   // current value when the loop serves the screen. Fields not marked keep

@@ -8,6 +8,7 @@
 #include "editor/core/config_record.hpp"
 #include "editor/core/model.hpp"
 #include "editor/core/sample_heap.hpp"
+#include "editor/core/undo_history.hpp"
 #include "editor/platform/keyboard.hpp"
 #include "editor/sound/playback.hpp"
 #include "editor/sound/sb_driver.hpp"
@@ -39,6 +40,7 @@ struct Session {
   EditorState state;
   SoundEngine engine;
   SbDriver sb_driver;
+  UndoHistory undo;  // Ctrl-Z and Ctrl-Y
 
   bool mouse_present = false;
   std::uint8_t output_device = kDeviceSpeaker;

@@ -87,7 +87,9 @@ std::string StateJson(Session& tov) {
   j << "  \"heapOrigin\": " << tov.heap.origin() << ",\n";
   j << "  \"memoryTop\": " << tov.heap.top() << ",\n";
   j << "  \"freeMemory\": " << tov.heap.FreeBytes() << ",\n";
-  j << "  \"beeps\": " << tov.pc.dos().beep_count() << "\n}\n";
+  j << "  \"beeps\": " << tov.pc.dos().beep_count() << ",\n";
+  j << "  \"undoDepth\": " << tov.undo.undo_depth() << ",\n";
+  j << "  \"redoDepth\": " << tov.undo.redo_depth() << "\n}\n";
   return j.str();
 }
 

@@ -2,8 +2,11 @@
 // decides whether the card records at all.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
+#include <vector>
 
+#include "editor/core/state_dump.hpp"
 #include "editor_fixture.hpp"
 
 namespace {
@@ -52,6 +55,36 @@ TEST(RecordCommand, LessThanEightBytesOfRoomIsNoRoom) {
     EXPECT_EQ(lower.flags, c.records ? 0 : tov::kSigned);
     EXPECT_EQ(lower.name, "LOWER.SND   ");
   }
+}
+
+// The state dump without the counters of beeps and undo steps, and the
+// bytes of both slots and the paste buffer.
+std::string StateWithoutCounters(tov::Session& session) {
+  std::istringstream lines(tov::StateJson(session));
+  std::string kept;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("\"beeps\"") == std::string::npos && line.find("Depth\"") == std::string::npos) kept += line + "\n";
+  }
+  for (int s = 0; s < 2; ++s) {
+    const auto bytes = session.heap.Bytes(s);
+    kept.append(bytes.begin(), bytes.end());
+  }
+  const auto clip = session.heap.ClipBytes();
+  return kept.append(clip.begin(), clip.end());
+}
+
+std::string StateAfter(const std::string& script) {
+  RecordAtTheTop editor(64);
+  editor.Run(script + " F E");
+  return StateWithoutCounters(editor.session);
+}
+
+TEST(RecordCommand, UndoGivesBackTheLowerSampleAndRedoTheRecording) {
+  const std::string before = StateAfter("Esc");
+  const std::string recorded = StateAfter("D R Enter Y Esc");
+  ASSERT_NE(recorded, before);
+  EXPECT_EQ(StateAfter("D R Enter Y Esc C-Z"), before);
+  EXPECT_EQ(StateAfter("D R Enter Y Esc C-Z C-Y"), recorded);
 }
 
 }  // namespace
