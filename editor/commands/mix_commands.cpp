@@ -17,6 +17,7 @@
 #include "editor/edit/echo_slot.hpp"
 #include "editor/edit/mix_ops.hpp"
 #include "editor/edit/resample.hpp"
+#include "editor/edit/setup_ops.hpp"
 #include "editor/edit/resample_slot.hpp"
 #include "editor/edit/volume_table.hpp"
 #include "editor/view/view_math.hpp"
@@ -117,7 +118,8 @@ std::string AskNumber(Editor& editor, std::string prompt, std::string default_an
 
 std::optional<std::uint32_t> AskEchoNumber(Editor& editor, std::string prompt, std::string default_answer,
                                            std::uint8_t max_length, std::uint32_t lowest, std::uint32_t highest) {
-  return EchoAnswer(AskNumber(editor, std::move(prompt), std::move(default_answer), max_length), lowest, highest);
+  // No value ends the command without a change and without a beep.
+  return NumberAnswerInRange(AskNumber(editor, std::move(prompt), std::move(default_answer), max_length), lowest, highest);
 }
 
 std::uint32_t FreeBytesForEcho(const SampleHeap& heap) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 
 namespace tov {
 namespace {
@@ -24,15 +23,6 @@ bool RequestSuitsSlot(const EchoRequest& request, std::uint32_t length_bytes) {
 }
 
 }  // namespace
-
-std::optional<std::uint32_t> EchoAnswer(std::string_view answer, std::uint32_t lowest, std::uint32_t highest) {
-  std::uint32_t value = 0;
-  if (answer.empty() || answer.size() > 9) return std::nullopt;
-  const auto [end, error] = std::from_chars(answer.data(), answer.data() + answer.size(), value);
-  if (error != std::errc{} || end != answer.data() + answer.size()) return std::nullopt;
-  if (value < lowest || value > highest) return std::nullopt;
-  return value;
-}
 
 bool EchoHasRoom(const SampleHeap& heap, int w, const EchoRequest& request, bool both_windows) {
   const std::uint64_t growth = EchoGrowthBytes(request.path, request.delay_bytes, request.repeat_count);

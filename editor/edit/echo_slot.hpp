@@ -22,11 +22,6 @@ struct EchoRequest {
   std::uint32_t volume_step = 0;   // repeats: Sub, 0..999 (0 when N = 1)
 };
 
-// The answer of an Echo question as a number in lowest..highest, taken at
-// its full typed value; no value for an empty answer or one outside the
-// range (the command then ends without a change and without a beep).
-std::optional<std::uint32_t> EchoAnswer(std::string_view answer, std::uint32_t lowest, std::uint32_t highest);
-
 // Whether the slots the echo grows (slot `w`, or both slots with
 // `both_windows`) fit below MemoryTop once the blocks above them moved, to
 // the paragraph. The free-memory test of echo.hpp comes first; this one

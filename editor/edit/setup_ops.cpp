@@ -10,7 +10,9 @@ constexpr std::uint32_t kSilence = 128;
 constexpr std::uint32_t kMaxVolume = 250;
 constexpr std::uint32_t kUnityScaled = 12800;  // volume 100 x full scale 128
 
-std::optional<std::uint32_t> NumberInRange(std::string_view answer, std::uint32_t lowest, std::uint32_t highest) {
+}  // namespace
+
+std::optional<std::uint32_t> NumberAnswerInRange(std::string_view answer, std::uint32_t lowest, std::uint32_t highest) {
   std::uint32_t value = 0;
   if (answer.empty() || answer.size() > 9) return std::nullopt;
   const auto [end, error] = std::from_chars(answer.data(), answer.data() + answer.size(), value);
@@ -18,8 +20,6 @@ std::optional<std::uint32_t> NumberInRange(std::string_view answer, std::uint32_
   if (value < lowest || value > highest) return std::nullopt;
   return value;
 }
-
-}  // namespace
 
 PeakRange PeakScan(std::span<const std::uint8_t> bytes, std::uint8_t sign_value) {
   std::uint8_t highest = 0;
@@ -45,19 +45,19 @@ std::optional<std::uint8_t> MaxVolumeForPeak(std::uint32_t peak) {
 }
 
 std::optional<std::uint8_t> VolumeAnswer(std::string_view answer) {
-  const auto value = NumberInRange(answer, 1, kMaxVolume);
+  const auto value = NumberAnswerInRange(answer, 1, kMaxVolume);
   if (!value) return std::nullopt;
   return static_cast<std::uint8_t>(*value);
 }
 
 std::optional<std::uint16_t> DigirateAnswer(std::string_view answer) {
-  const auto value = NumberInRange(answer, 100, 65000);
+  const auto value = NumberAnswerInRange(answer, 100, 65000);
   if (!value) return std::nullopt;
   return static_cast<std::uint16_t>(*value);
 }
 
 std::optional<std::uint8_t> EnvelopeFixAnswer(std::string_view answer) {
-  const auto value = NumberInRange(answer, 0, 9);
+  const auto value = NumberAnswerInRange(answer, 0, 9);
   if (!value) return std::nullopt;
   return static_cast<std::uint8_t>(*value);
 }

@@ -31,6 +31,9 @@ std::optional<std::uint8_t> MaxVolumeForPeak(std::uint32_t peak);
 
 // The accepted answers; anything else (empty, out of range, not digits)
 // gives no value and leaves the setting unchanged, without a beep.
+// A decimal answer of at most nine digits, nothing else, within lowest..highest;
+// none for anything else (an empty answer, Esc, a letter, out of range).
+std::optional<std::uint32_t> NumberAnswerInRange(std::string_view answer, std::uint32_t lowest, std::uint32_t highest);
 std::optional<std::uint8_t> VolumeAnswer(std::string_view answer);       // "Volume: " 1..250
 std::optional<std::uint16_t> DigirateAnswer(std::string_view answer);    // "Digirate: " 100..65000
 std::optional<std::uint8_t> EnvelopeFixAnswer(std::string_view answer);  // "Envelope fix: " 0..9

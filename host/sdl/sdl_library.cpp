@@ -84,8 +84,8 @@ TOV_SDL_FORWARD(int, SDL_AudioStreamFlush, (SDL_AudioStream* stream), (stream))
 TOV_SDL_FORWARD(void, SDL_FreeAudioStream, (SDL_AudioStream* stream), (stream))
 TOV_SDL_FORWARD(SDL_RWops*, SDL_RWFromFile, (const char* file, const char* mode), (file, mode))
 TOV_SDL_FORWARD(SDL_AudioSpec*, SDL_LoadWAV_RW,
-                (SDL_RWops* src, int freesrc, SDL_AudioSpec* spec, Uint8** audio_buf, Uint32* audio_len),
-                (src, freesrc, spec, audio_buf, audio_len))
+                (SDL_RWops* src, int freesrc, SDL_AudioSpec* format, Uint8** audio_buf, Uint32* audio_len),
+                (src, freesrc, format, audio_buf, audio_len))
 TOV_SDL_FORWARD(void, SDL_FreeWAV, (Uint8* audio_buf), (audio_buf))
 
 // Window, picture and input.
