@@ -180,7 +180,10 @@ std::uint8_t WavFrameToByte(const WavLayout& layout, std::span<const std::uint8_
 }
 
 std::uint32_t WavFrameStep(std::uint32_t rate_hz) {
-  return rate_hz <= kHighestRateHz ? 1 : (rate_hz + kHighestRateHz - 1) / kHighestRateHz;
+  // Rounded up in 64 bits: a header's rate can be near 2^32, where the sum
+  // would wrap to a step of 0.
+  if (rate_hz <= kHighestRateHz) return 1;
+  return static_cast<std::uint32_t>((std::uint64_t{rate_hz} + kHighestRateHz - 1) / kHighestRateHz);
 }
 
 bool ReadWavFile(pc::Pc& pc, std::uint16_t handle, std::uint32_t file_size, SampleSlot& s,

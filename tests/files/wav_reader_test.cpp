@@ -109,7 +109,8 @@ TEST(WavFrameToByte, RoundsHalfUpClipsAndAverages) {
 
 TEST(WavFrameStep, SmallestStepThatFitsTheRate) {
   const std::vector<std::pair<std::uint32_t, std::uint32_t>> cases = {
-      {8000, 1}, {65535, 1}, {65536, 2}, {96000, 2}, {131070, 2}, {131071, 3}, {192000, 3}};
+      {8000, 1}, {65535, 1}, {65536, 2}, {96000, 2}, {131070, 2}, {131071, 3}, {192000, 3},
+      {0xFFFFFF22u, 65537}, {0xFFFFFFFFu, 65537}};  // a damaged header near 2^32 never gives a step of 0
   for (const auto& [rate, step] : cases) EXPECT_EQ(tov::WavFrameStep(rate), step) << rate;
 }
 
