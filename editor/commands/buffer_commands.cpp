@@ -15,6 +15,7 @@
 
 #include "editor/commands/commands.hpp"
 #include "editor/core/main_loop.hpp"
+#include "editor/core/undo_history.hpp"
 #include "editor/edit/buffer_ops.hpp"
 #include "editor/view/view_math.hpp"
 
@@ -42,10 +43,18 @@ bool CopyMarked(Editor& editor) {
   const int w = SlotOf(editor.state().active_window);
   const ByteRange first = MarkedBytes(editor, both ? 0 : w);
   const ByteRange second = both ? MarkedBytes(editor, 1) : ByteRange{};
+  const std::uint32_t count = first.length + second.length;
+  UndoHistory& undo = editor.session().undo;
+  const ClipBuffer before = editor.heap().clip();
+  // Only the buffer's own bytes are worth keeping; past its end lies free
+  // memory.
+  const auto kept = std::min(count, static_cast<std::uint32_t>(std::max(before.length, 0)));
+  if (ClipFits(editor.heap(), count)) undo.NoteOverwriting(editor.heap(), editor.heap().clip_start(), kept);
   if (!CopyToClip(editor.heap(), first, second, both)) {
     editor.Beep();
     return false;
   }
+  undo.NoteClipRecord(before, editor.heap().clip());
   RefreshBufferFields(editor);
   return true;
 }
@@ -56,7 +65,9 @@ void DeleteMarked(Editor& editor) {
   // With Both the lower window's range is taken after the upper sample
   // closed up (its view followed its sample).
   editor.ForActiveSlots([&](int w) {
-    view_changed = DeleteRange(editor.heap(), w, MarkedBytes(editor, w), state.view) || view_changed;
+    const ByteRange marked = MarkedBytes(editor, w);
+    editor.session().undo.NoteRemoving(editor.heap(), w, marked.first, marked.length);
+    view_changed = DeleteRange(editor.heap(), w, marked, state.view) || view_changed;
   });
   if (view_changed) {
     editor.Refresh(InfoField::Zoom);
@@ -114,8 +125,14 @@ void Paste(Editor& editor, int) {
   }
   // Each insertion point is taken just before its paste, after the earlier
   // one moved the lower sample.
-  PastePart(heap, 0, InsertionPoint(editor, 0), 0, parts.upper, editor.state().view);
-  PastePart(heap, 1, InsertionPoint(editor, 1), parts.upper, parts.lower, editor.state().view);
+  const std::uint32_t offsets[2] = {0, parts.upper};
+  const std::uint32_t counts[2] = {parts.upper, parts.lower};
+  for (int w = 0; w < 2; ++w) {
+    const std::uint32_t at = InsertionPoint(editor, w);
+    if (PastePart(heap, w, at, offsets[w], counts[w], editor.state().view)) {
+      editor.session().undo.NoteInsertedBytes(heap, w, at, counts[w]);
+    }
+  }
   editor.Refresh(InfoField::FreeMemory);
   editor.RequestRedraw(BothWindows(editor) ? 0x0F : Editor::SlotRedraw(SlotOf(editor.state().active_window)));
 }

@@ -76,7 +76,7 @@ static_assert(TableInEnumOrder(), "one row per command, in the order of the Comm
 
 }  // namespace
 
-bool MayChangeSamples(Command command) {
+UndoKind UndoKindOf(Command command) {
   switch (command) {
     case Command::None: case Command::ShowMenu: case Command::ToggleMarking: case Command::Play:
     case Command::Save: case Command::Exit:
@@ -85,9 +85,15 @@ bool MayChangeSamples(Command command) {
     case Command::Volume: case Command::MaxVolume: case Command::EnvelopeFix: case Command::Both:
     case Command::Output: case Command::MainMenu: case Command::OtherMark: case Command::SwitchWindow:
     case Command::MoveOrScroll: case Command::Undo: case Command::Redo:
-      return false;
+      return UndoKind::None;
+    case Command::Type: case Command::Hertz: case Command::Clear: case Command::LoopOnOff: case Command::MarkBegin:
+    case Command::MarkEnd: case Command::SeekForward: case Command::SeekBackward:
+      return UndoKind::Frame;
+    case Command::Back: case Command::Zero: case Command::Two2one: case Command::AddSpace: case Command::Delete:
+    case Command::Paste: case Command::Copy: case Command::Cut:
+      return UndoKind::Edits;
     default:
-      return true;
+      return UndoKind::Image;
   }
 }
 

@@ -27,12 +27,13 @@ namespace {
 
 // The bytes Back and Zero work on in window `w`: the marked range while the
 // marks are shown, else the whole sample.
-std::span<std::uint8_t> WorkingBytes(Editor& editor, int w) {
-  SampleHeap& heap = editor.heap();
-  if (!editor.state().marks_shown) return heap.Bytes(w);
+ByteRange WorkingRange(Editor& editor, int w) {
+  const SampleSlot& slot = editor.heap().slot(w);
+  if (!editor.state().marks_shown) {
+    return ByteRange{slot.DataStart(), static_cast<std::uint32_t>(std::max(slot.length, 0))};
+  }
   const MarkedRange marked = MarkRange(editor.state(), w);
-  const ByteRange inside = InsideSample(heap.slot(w), ByteRange{marked.first, marked.length});
-  return heap.Range(inside.first, inside.length);
+  return InsideSample(slot, ByteRange{marked.first, marked.length});
 }
 
 constexpr InfoField kWholeSampleFields[] = {InfoField::MarkedBytes, InfoField::MarkedTime, InfoField::FreeMemory,
@@ -41,18 +42,29 @@ constexpr InfoField kWholeSampleFields[] = {InfoField::MarkedBytes, InfoField::M
 }  // namespace
 
 void Back(Editor& editor, int) {
-  editor.ForActiveSlots([&](int w) { ReverseBytes(WorkingBytes(editor, w)); });
+  editor.ForActiveSlots([&](int w) {
+    const ByteRange range = WorkingRange(editor, w);
+    ReverseBytes(editor.heap().Range(range.first, range.length));
+    editor.session().undo.NoteReversed(range.first, range.length);
+  });
   editor.RequestRedraw(editor.ActiveRedraw());
 }
 
 void Zero(Editor& editor, int) {
-  editor.ForActiveSlots(
-      [&](int w) { SilenceBytes(WorkingBytes(editor, w), editor.heap().slot(w).SignValue()); });
+  editor.ForActiveSlots([&](int w) {
+    const ByteRange range = WorkingRange(editor, w);
+    editor.session().undo.NoteOverwriting(editor.heap(), range.first, range.length);
+    SilenceBytes(editor.heap().Range(range.first, range.length), editor.heap().slot(w).SignValue());
+  });
   editor.RequestRedraw(editor.ActiveRedraw());
 }
 
 void Two2one(Editor& editor, int) {
-  const int changed = MixShorterIntoLonger(editor.heap());
+  SampleHeap& heap = editor.heap();
+  const SampleSlot& destination = heap.slot(MixDestination(heap));
+  editor.session().undo.NoteOverwriting(heap, destination.DataStart(),
+                                        static_cast<std::uint32_t>(std::max(destination.length, 0)));
+  const int changed = MixShorterIntoLonger(heap);
   editor.RequestRedraw(changed == 0 ? kRedrawUpperWave : kRedrawLowerWave);
 }
 
@@ -96,7 +108,9 @@ void AddSpace(Editor& editor, int) {
   editor.ForActiveSlots([&](int s) {
     const MarkedRange marked = MarkRange(editor.state(), s);
     const std::uint32_t at = InsideSample(heap.slot(s), ByteRange{marked.first, 0}).first;
-    InsertSilence(heap, s, at, count, editor.state().view);
+    if (InsertSilence(heap, s, at, count, editor.state().view)) {
+      editor.session().undo.NoteInsertedFill(s, at, count, SilenceByte(heap.slot(s).SignValue()));
+    }
   });
   editor.Refresh(InfoField::FreeMemory);
   editor.RequestRedraw(both ? 0x0F : Editor::SlotRedraw(w));

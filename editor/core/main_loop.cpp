@@ -74,18 +74,14 @@ void Editor::ServeRedraw() {
 
 void Editor::Dispatch(const Action& action) {
   if (action.needs_marks && !session_.state.marks_shown) return;
-  if (!MayChangeSamples(action.command)) {
+  const UndoKind undo_kind = UndoKindOf(action.command);
+  if (undo_kind == UndoKind::None) {
     HandlerFor(action.command)(*this, action.argument);
     return;
   }
-  UndoHistory& history = session_.undo;
-  UndoSnapshot before = history.Snapshot(heap(), session_.state);
+  session_.undo.BeginCommand(undo_kind, heap(), session_.state);
   HandlerFor(action.command)(*this, action.argument);
-  if (SamplesChangedSince(before, heap())) {
-    history.Record(std::move(before));
-  } else {
-    history.Discard(std::move(before));
-  }
+  session_.undo.EndCommand(heap());
 }
 
 void Editor::RedrawEverything() {

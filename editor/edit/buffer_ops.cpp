@@ -38,10 +38,14 @@ std::int64_t ClipEndAfterGrowth(const SampleHeap& heap, std::uint32_t upper_grow
   return clip_segment * 16 + std::max(heap.clip().length, 0);
 }
 
+bool ClipFits(const SampleHeap& heap, std::uint32_t count) {
+  return std::int64_t{heap.clip_start()} + count + kClipReserveBytes <= heap.top();
+}
+
 bool CopyToClip(SampleHeap& heap, ByteRange first, ByteRange second, bool from_both_windows) {
   if (!from_both_windows) second = ByteRange{};
   const std::uint32_t start = heap.clip_start();
-  if (std::int64_t{start} + first.length + second.length + kClipReserveBytes > heap.top()) return false;
+  if (!ClipFits(heap, first.length + second.length)) return false;
   ClipBuffer& clip = heap.clip();
   heap.FarCopyForward(first.first, start, first.length);
   clip.length = static_cast<std::int32_t>(first.length);
@@ -83,10 +87,11 @@ bool PasteFits(const SampleHeap& heap, std::uint32_t upper_part, std::uint32_t l
   return ClipEndsInside(heap, upper_part, lower_part);
 }
 
-void PastePart(SampleHeap& heap, int w, std::uint32_t at, std::uint32_t clip_offset, std::uint32_t count,
+bool PastePart(SampleHeap& heap, int w, std::uint32_t at, std::uint32_t clip_offset, std::uint32_t count,
                WindowViews& views) {
-  if (count == 0 || !heap.MakeRoom(w, at, count, views)) return;
+  if (count == 0 || !heap.MakeRoom(w, at, count, views)) return false;
   heap.FarCopyForward(heap.clip_start() + clip_offset, at, count);
+  return true;
 }
 
 bool OverPart(SampleHeap& heap, int w, std::uint32_t at, std::uint32_t clip_offset, std::uint32_t count) {
@@ -102,9 +107,10 @@ bool SilenceFits(const SampleHeap& heap, std::uint32_t upper_part, std::uint32_t
   return ClipEndsInside(heap, upper_part, lower_part);
 }
 
-void InsertSilence(SampleHeap& heap, int w, std::uint32_t at, std::uint32_t count, WindowViews& views) {
-  if (count == 0 || !heap.MakeRoom(w, at, count, views)) return;
+bool InsertSilence(SampleHeap& heap, int w, std::uint32_t at, std::uint32_t count, WindowViews& views) {
+  if (count == 0 || !heap.MakeRoom(w, at, count, views)) return false;
   heap.FarFill(at, count, SilenceByte(heap.slot(w).SignValue()));
+  return true;
 }
 
 }  // namespace tov

@@ -38,6 +38,9 @@ std::int64_t ClipEndAfterGrowth(const SampleHeap& heap, std::uint32_t upper_grow
 // Refused (false, buffer unchanged) when the buffer's start + both lengths +
 // 16 passes MemoryTop.
 bool CopyToClip(SampleHeap& heap, ByteRange first, ByteRange second, bool from_both_windows);
+// True when `count` bytes fit into the paste buffer where it starts now
+// (CopyToClip's test).
+bool ClipFits(const SampleHeap& heap, std::uint32_t count);
 
 // Delete on one slot: removes the range's bytes (clipped to the sample),
 // closes up behind them and keeps the loop points inside the new length.
@@ -56,8 +59,9 @@ void KeepLoopInside(SampleSlot& slot);
 bool PasteFits(const SampleHeap& heap, std::uint32_t upper_part, std::uint32_t lower_part);
 
 // Inserts `count` bytes of the paste buffer, from `clip_offset` on, into
-// slot `w` at `at`. The caller has tested the memory (PasteFits).
-void PastePart(SampleHeap& heap, int w, std::uint32_t at, std::uint32_t clip_offset, std::uint32_t count,
+// slot `w` at `at`. The caller has tested the memory (PasteFits). False when
+// nothing was inserted (no bytes, or no room after all).
+bool PastePart(SampleHeap& heap, int w, std::uint32_t at, std::uint32_t clip_offset, std::uint32_t count,
                WindowViews& views);
 
 // Writes `count` bytes of the paste buffer, from `clip_offset` on, over slot
@@ -71,7 +75,8 @@ bool OverPart(SampleHeap& heap, int w, std::uint32_t at, std::uint32_t clip_offs
 bool SilenceFits(const SampleHeap& heap, std::uint32_t upper_part, std::uint32_t lower_part);
 
 // Inserts `count` bytes of the slot's silence (80h unsigned, 00h signed) at
-// `at`. The caller has tested the memory (SilenceFits).
-void InsertSilence(SampleHeap& heap, int w, std::uint32_t at, std::uint32_t count, WindowViews& views);
+// `at`. The caller has tested the memory (SilenceFits). False when nothing
+// was inserted.
+bool InsertSilence(SampleHeap& heap, int w, std::uint32_t at, std::uint32_t count, WindowViews& views);
 
 }  // namespace tov

@@ -94,8 +94,10 @@ void MixHalves(std::span<std::uint8_t> destination, std::uint8_t destination_sig
   for (; i < destination.size(); ++i) d[i] = with_silence(d[i]);
 }
 
+int MixDestination(const SampleHeap& heap) { return heap.slot(0).length < heap.slot(1).length ? 1 : 0; }
+
 int MixShorterIntoLonger(SampleHeap& heap) {
-  const int destination = heap.slot(0).length < heap.slot(1).length ? 1 : 0;
+  const int destination = MixDestination(heap);
   const int source = 1 - destination;
   MixHalves(heap.Bytes(destination), heap.slot(destination).SignValue(), heap.Bytes(source),
             heap.slot(source).SignValue());

@@ -31,6 +31,9 @@ void MixHalves(std::span<std::uint8_t> destination, std::uint8_t destination_sig
 // Two2one: mixes the shorter sample into the longer one (slot 0 when their
 // lengths are equal). Returns the slot that changed.
 int MixShorterIntoLonger(SampleHeap& heap);
+// The slot MixShorterIntoLonger writes: the longer one (the upper one when
+// they are equal).
+int MixDestination(const SampleHeap& heap);
 
 // One2two: the lower slot becomes a copy of the upper sample (length, rate,
 // flags and bytes; its name and loop points stay), the paste buffer is

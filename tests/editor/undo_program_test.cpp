@@ -70,6 +70,14 @@ const ChangeCase kChanges[] = {
     {"A", "*"},                                                         // Buffer: copy (the paste buffer only)
     {"A * Space", "B P"},                                               // Buffer: paste into the lower window
     {"", "M B"},                                                        // Mix: back
+    {"F10", "A-B"},                                                     // Mix: back in both windows
+    {"A Tab C-Left", "M Z"},                                            // Mix: zero of a marked range
+    {"A", "B D"},                                                       // Buffer: delete
+    {"A F10", "B D"},                                                   // Buffer: delete in both windows
+    {"A F10 *", "+"},                                                   // Buffer: paste into both windows
+    {"A F10", "A-A 3 Enter"},                                           // Mix: add space in both windows
+    {"", "A-P"},                                                        // Loop: on/off
+    {"A Tab C-Left C-Left", "L E"},                                     // Loop: mark the end
     {"F10", "M T"},                                                     // Mix: two2one
     {"A", "M A \"10\" Enter"},                                          // Mix: add space
     {"", "M E \"100\" Enter Bksp Bksp \"100\" Enter"},                  // Echo
