@@ -8,6 +8,15 @@
 
 #include "scheduler.hpp"
 
+// The speaker's cascade runs in four lanes of doubles where the processor
+// has them (checked at run time).
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define TOV_FOUR_LANE_CASCADE 1
+#else
+#define TOV_FOUR_LANE_CASCADE 0
+#endif
+
 namespace pc {
 namespace {
 
@@ -43,6 +52,71 @@ struct Biquad {
   }
 };
 
+#if TOV_FOUR_LANE_CASCADE
+// Four sections in one pipeline of four lanes of doubles: at step t lane k
+// runs section k on sample t - k, with exactly the operations of
+// Biquad::Step in the same order, so every section sees its samples in order
+// and the result is that of running the sections one after another. The
+// first samples enter and the last leave the pipeline section by section.
+__attribute__((target("avx2"))) void ProcessInFourLanes(std::array<Biquad, 4>& sections,
+                                                        std::span<float> samples) {
+  const std::size_t n = samples.size();
+  Biquad& s0 = sections[0];
+  Biquad& s1 = sections[1];
+  Biquad& s2 = sections[2];
+  Biquad& s3 = sections[3];
+  // Filling: section 0 takes samples 0..2, section 1 the first two of its
+  // outputs, section 2 the first of section 1's.
+  const double y0_0 = s0.Step(samples[0]);
+  const double y0_1 = s0.Step(samples[1]);
+  const double y0_2 = s0.Step(samples[2]);
+  const double y1_0 = s1.Step(y0_0);
+  const double y1_1 = s1.Step(y0_1);
+  const double y2_0 = s2.Step(y1_0);
+
+  const __m256d b0 = _mm256_set_pd(s3.b0, s2.b0, s1.b0, s0.b0);
+  const __m256d b1 = _mm256_set_pd(s3.b1, s2.b1, s1.b1, s0.b1);
+  const __m256d b2 = _mm256_set_pd(s3.b2, s2.b2, s1.b2, s0.b2);
+  const __m256d a1 = _mm256_set_pd(s3.a1, s2.a1, s1.a1, s0.a1);
+  const __m256d a2 = _mm256_set_pd(s3.a2, s2.a2, s1.a2, s0.a2);
+  __m256d z1 = _mm256_set_pd(s3.z1, s2.z1, s1.z1, s0.z1);
+  __m256d z2 = _mm256_set_pd(s3.z2, s2.z2, s1.z2, s0.z2);
+  // Lanes 1..3: the inputs of sections 1..3 for the next step.
+  __m256d carried = _mm256_set_pd(y2_0, y1_1, y0_2, 0.0);
+  for (std::size_t t = 3; t < n; ++t) {
+    const __m256d x = _mm256_blend_pd(carried, _mm256_set1_pd(static_cast<double>(samples[t])), 0b0001);
+    const __m256d y = _mm256_add_pd(_mm256_mul_pd(b0, x), z1);
+    z1 = _mm256_add_pd(_mm256_sub_pd(_mm256_mul_pd(b1, x), _mm256_mul_pd(a1, y)), z2);
+    z2 = _mm256_sub_pd(_mm256_mul_pd(b2, x), _mm256_mul_pd(a2, y));
+    // y holds y0[t], y1[t - 1], y2[t - 2] and the filter's output y3[t - 3].
+    const __m128d high = _mm256_extractf128_pd(y, 1);
+    samples[t - 3] = static_cast<float>(_mm_cvtsd_f64(_mm_unpackhi_pd(high, high)));
+    carried = _mm256_permute4x64_pd(y, 0b10'01'00'00);
+  }
+  alignas(32) std::array<double, 4> lane{};
+  _mm256_store_pd(lane.data(), z1);
+  s0.z1 = lane[0];
+  s1.z1 = lane[1];
+  s2.z1 = lane[2];
+  s3.z1 = lane[3];
+  _mm256_store_pd(lane.data(), z2);
+  s0.z2 = lane[0];
+  s1.z2 = lane[1];
+  s2.z2 = lane[2];
+  s3.z2 = lane[3];
+  // Emptying: y0[n - 1], y1[n - 2] and y2[n - 3] wait for their next sections.
+  _mm256_store_pd(lane.data(), carried);
+  const double y1_last = s1.Step(lane[1]);
+  const double y2_before = s2.Step(lane[2]);
+  const double y2_last = s2.Step(y1_last);
+  samples[n - 3] = static_cast<float>(s3.Step(lane[3]));
+  samples[n - 2] = static_cast<float>(s3.Step(y2_before));
+  samples[n - 1] = static_cast<float>(s3.Step(y2_last));
+}
+#else
+void ProcessInFourLanes(std::array<Biquad, 4>&, std::span<float>) {}
+#endif
+
 // A Butterworth low-pass of even order 2N as N second-order sections.
 template <std::size_t N>
 class ButterworthLowPass final : public AudioFilter {
@@ -54,11 +128,23 @@ class ButterworthLowPass final : public AudioFilter {
       sections_[k] = Biquad::LowPass(cutoff_hz, 1.0 / (2.0 * std::cos(theta)), rate_hz);
     }
   }
+  ButterworthLowPass(double cutoff_hz, double rate_hz, CascadeSchedule schedule)
+      : ButterworthLowPass(cutoff_hz, rate_hz) {
+    schedule_ = schedule == CascadeSchedule::kFastest || !CascadeScheduleAvailable(schedule) ? FastestSchedule()
+                                                                                              : schedule;
+  }
   void Process(std::span<float> samples) override {
     if constexpr (N == 4) {
+      // The pipelines need a sample for each of their stages.
       if (samples.size() >= 4) {
-        ProcessInPairs(samples);
-        return;
+        if (schedule_ == CascadeSchedule::kFourLanes) {
+          ProcessInFourLanes(sections_, samples);
+          return;
+        }
+        if (schedule_ == CascadeSchedule::kPairs) {
+          ProcessInPairs(samples);
+          return;
+        }
       }
     }
     ProcessSections(samples, std::make_index_sequence<N>{});
@@ -140,7 +226,14 @@ class ButterworthLowPass final : public AudioFilter {
     samples[n - 1] = static_cast<float>(s3.Step(y2_last));
   }
 
+  static CascadeSchedule FastestSchedule() {
+    if constexpr (N != 4) return CascadeSchedule::kSectionBySection;
+    return CascadeScheduleAvailable(CascadeSchedule::kFourLanes) ? CascadeSchedule::kFourLanes
+                                                                  : CascadeSchedule::kPairs;
+  }
+
   std::array<Biquad, N> sections_;
+  CascadeSchedule schedule_ = FastestSchedule();
 };
 
 class PassThrough final : public AudioFilter {
@@ -154,8 +247,17 @@ constexpr float kDcBlockerPole = 1.0F - static_cast<float>(2.0 * std::numbers::p
 
 }  // namespace
 
-std::unique_ptr<AudioFilter> MakeSpeakerConeFilter(double rate_hz) {
-  return std::make_unique<ButterworthLowPass<4>>(7000.0, rate_hz);
+bool CascadeScheduleAvailable(CascadeSchedule schedule) {
+  if (schedule != CascadeSchedule::kFourLanes) return true;
+#if TOV_FOUR_LANE_CASCADE
+  return __builtin_cpu_supports("avx2") != 0;
+#else
+  return false;
+#endif
+}
+
+std::unique_ptr<AudioFilter> MakeSpeakerConeFilter(double rate_hz, CascadeSchedule schedule) {
+  return std::make_unique<ButterworthLowPass<4>>(7000.0, rate_hz, schedule);
 }
 std::unique_ptr<AudioFilter> MakeLineOutFilter() {
   return std::make_unique<ButterworthLowPass<1>>(16000.0, kAudioRateHz);

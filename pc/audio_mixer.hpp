@@ -34,7 +34,17 @@ class AudioFilter {
 // playback and its harmonics while the sample's own band passes. The speaker
 // channel runs it at kSpeakerOversampling times the output rate, so that the
 // carrier's harmonics are filtered before they could fold into the band.
-std::unique_ptr<AudioFilter> MakeSpeakerConeFilter(double rate_hz);
+//
+// How the sections of a cascade are scheduled over a block: one section over
+// the whole block after another, two sections at a time in a pipeline of
+// pairs, or four at a time in lanes of four (x86-64 with AVX2 only). Every
+// schedule gives the same bits: each section does the same operations on the
+// same samples in the same order. kFastest, or a schedule this processor
+// lacks, picks the fastest it has.
+enum class CascadeSchedule { kSectionBySection, kPairs, kFourLanes, kFastest };
+bool CascadeScheduleAvailable(CascadeSchedule schedule);
+std::unique_ptr<AudioFilter> MakeSpeakerConeFilter(double rate_hz,
+                                                   CascadeSchedule schedule = CascadeSchedule::kFastest);
 inline constexpr int kSpeakerOversampling = 4;
 // The output stage of a DAC: a gentle 2nd-order low-pass at 16 kHz.
 std::unique_ptr<AudioFilter> MakeLineOutFilter();
