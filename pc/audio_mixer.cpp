@@ -285,9 +285,7 @@ void LevelChannel::IntegrateTo(std::uint64_t when_ticks) {
   const std::int64_t k1 = u1 / kSampleUnits;
   since_part_ = k1;
   const auto needed = static_cast<std::size_t>(k1 - first_index_ + 1);
-  // Grown with some room, so that a change of level rarely reallocates; the
-  // room stays zero until the level is integrated into it.
-  if (area_.size() < needed) area_.resize(needed + 256, 0.0);
+  if (area_.size() < needed) GrowAreas(needed);
   if (level_ == 0.0F) return;
   filled_ = std::max(filled_, needed);
   const double level = level_;
@@ -303,6 +301,12 @@ void LevelChannel::IntegrateTo(std::uint64_t when_ticks) {
   area[k1] += level * static_cast<double>(u1 - k1 * kSampleUnits);
 }
 
+void LevelChannel::GrowAreas(std::size_t needed) {
+  // Grown with some room, so that a change of level rarely reallocates; the
+  // room stays zero until the level is integrated into it.
+  area_.resize(needed + 256, 0.0);
+}
+
 bool LevelChannel::TakeSamples(std::int64_t end_index, std::span<float> out) {
   const std::int64_t end_part = end_index * oversampling_;
   const auto parts = static_cast<std::size_t>(end_part - first_index_);
@@ -313,10 +317,15 @@ bool LevelChannel::TakeSamples(std::int64_t end_index, std::span<float> out) {
     // Held since before the previous render: the block is the level itself.
     if (!settled_) filter_->Settle(level_);
     settled_ = true;
+  } else if (step == 1) {
+    // One part per output sample: averaged and filtered in place.
+    const std::span<float> samples = out.first(count);
+    AverageAreas(samples);
+    filter_->Process(samples);
+    settled_ = false;
   } else {
-    constexpr double kPartUnits = static_cast<double>(kTimerClockHz);
     parts_.resize(parts);
-    for (std::size_t i = 0; i < parts; ++i) parts_[i] = static_cast<float>(area_[i] / kPartUnits);
+    AverageAreas(parts_);
     filter_->Process(parts_);
     settled_ = false;
     for (std::size_t i = 0; i < count; ++i) out[i] = parts_[i * step];
@@ -325,6 +334,11 @@ bool LevelChannel::TakeSamples(std::int64_t end_index, std::span<float> out) {
   first_index_ = end_part;
   ++quiet_renders_;
   return held;
+}
+
+void LevelChannel::AverageAreas(std::span<float> parts) const {
+  constexpr double kPartUnits = static_cast<double>(kTimerClockHz);
+  for (std::size_t i = 0; i < parts.size(); ++i) parts[i] = static_cast<float>(area_[i] / kPartUnits);
 }
 
 void LevelChannel::DropAreas(std::size_t parts) {
@@ -362,14 +376,25 @@ void AudioMixer::Render(std::uint64_t now_ticks, std::vector<std::int16_t>& out)
     }
   }
   next_index_ = end_index;
+  BlockDirectCurrent(mix_);
   out.resize(count);
   for (std::size_t i = 0; i < count; ++i) {
-    const float x = mix_[i];
-    dc_last_out_ = x - dc_last_in_ + kDcBlockerPole * dc_last_out_;
-    dc_last_in_ = x;
-    const float scaled = std::clamp(dc_last_out_ * kOutputScale, -32768.0F, 32767.0F);
+    const float scaled = std::clamp(mix_[i] * kOutputScale, -32768.0F, 32767.0F);
     out[i] = static_cast<std::int16_t>(scaled >= 0.0F ? scaled + 0.5F : scaled - 0.5F);
   }
+}
+
+void AudioMixer::BlockDirectCurrent(std::span<float> samples) {
+  // The state in locals, which the stores into `samples` cannot alias.
+  float last_in = dc_last_in_;
+  float last_out = dc_last_out_;
+  for (float& x : samples) {
+    last_out = x - last_in + kDcBlockerPole * last_out;
+    last_in = x;
+    x = last_out;
+  }
+  dc_last_in_ = last_in;
+  dc_last_out_ = last_out;
 }
 
 }  // namespace pc

@@ -79,6 +79,10 @@ class LevelChannel {
   // the filter to settle, answers true and leaves `out` alone: every sample
   // of the block is then level() itself.
   bool TakeSamples(std::int64_t end_index, std::span<float> out);
+  // Makes room for areas up to `needed` (kept out of IntegrateTo's hot path).
+  [[gnu::noinline]] void GrowAreas(std::size_t needed);
+  // The average level of each of the first parts.size() areas.
+  void AverageAreas(std::span<float> parts) const;
   // Drops the first `parts` areas, keeping the rest (zero beyond filled_).
   void DropAreas(std::size_t parts);
 
@@ -124,6 +128,9 @@ class AudioMixer {
     std::unique_ptr<LevelChannel> channel;
     LevelSource* source = nullptr;
   };
+  // Runs the DC blocker over the mixed samples, in place.
+  void BlockDirectCurrent(std::span<float> samples);
+
   std::vector<Entry> channels_;
   std::int64_t next_index_ = 0;
   std::vector<float> mix_, scratch_;
