@@ -77,9 +77,6 @@ void Pc::EndBeep() {
   pit_.Out8(Pit::kPortB, static_cast<std::uint8_t>(pit_.In8(Pit::kPortB) & ~0x03));
 }
 
-void Pc::BeepOverBefore(std::uint16_t port) {
-  if (beep_sounding_ && (port == Pit::kChannel2Port || port == Pit::kControlPort || port == Pit::kPortB)) EndBeep();
-}
 
 Pc::~Pc() = default;
 
@@ -186,17 +183,6 @@ void Pc::JumpTo(std::uint64_t when) {
   if (when > Now()) AdvanceTo(when);
 }
 
-std::uint8_t Pc::In8(std::uint16_t port) {
-  Elapse(kPortAccessTicks);
-  BeepOverBefore(port);
-  return ports_.In8(port);
-}
-
-void Pc::Out8(std::uint16_t port, std::uint8_t value) {
-  Elapse(kPortAccessTicks);
-  BeepOverBefore(port);
-  ports_.Out8(port, value);
-}
 
 void Pc::Out16(std::uint16_t port, std::uint16_t value) {
   Elapse(kPortAccessTicks);

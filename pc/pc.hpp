@@ -65,8 +65,16 @@ class Pc {
   std::uint64_t Now() const { return scheduler_.Now(); }
 
   // Port accesses as the processor makes them; each takes bus time.
-  std::uint8_t In8(std::uint16_t port);
-  void Out8(std::uint16_t port, std::uint8_t value);
+  std::uint8_t In8(std::uint16_t port) {
+    Elapse(kPortAccessTicks);
+    BeepOverBefore(port);
+    return ports_.In8(port);
+  }
+  void Out8(std::uint16_t port, std::uint8_t value) {
+    Elapse(kPortAccessTicks);
+    BeepOverBefore(port);
+    ports_.Out8(port, value);
+  }
   // A 16-bit OUT: low byte to `port`, high byte to `port + 1`.
   void Out16(std::uint16_t port, std::uint16_t value);
 
@@ -176,7 +184,9 @@ class Pc {
   void InstallSoundHardware();
   void EndBeep();
   // Ends a sounding beep before the program touches `port`, if it is the speaker's.
-  void BeepOverBefore(std::uint16_t port);
+  void BeepOverBefore(std::uint16_t port) {
+    if (beep_sounding_ && (port == Pit::kChannel2Port || port == Pit::kControlPort || port == Pit::kPortB)) EndBeep();
+  }
 
   HostLink& host_;
   Memory memory_;
