@@ -18,7 +18,7 @@ Pc::Pc(HostLink& host, const PcOptions& options)
       dma_(memory_),
       audio_input_(*this, host),
       sound_blaster_(scheduler_, pic_, dma_, mixer_, audio_input_),
-      beep_off_event_(scheduler_.AddEvent([this] { EndBeep(); })) {
+      beep_off_event_(scheduler_.AddEvent<&Pc::EndBeep>(*this)) {
   ports_.Claim(Pic::kCommandPort, 2, &pic_);
   ports_.Claim(KeyboardController::kDataPort, 1, &keyboard_controller_);
   ports_.Claim(Ega::kSequencerIndexPort, 2, &ega_);
@@ -98,11 +98,21 @@ void Pc::InstallBiosHandlers() {
 }
 
 FarPtr Pc::RegisterHandler(Handler handler) {
+  const FarPtr address = RegisterHandler(nullptr, nullptr);
+  // The map's node stays where it is, so its Handler has a fixed address.
+  RegisteredHandler& registered = handlers_[LinearAddress(address)];
+  registered.owned = std::move(handler);
+  registered.context = &registered.owned;
+  registered.call = [](void* owned) { (*static_cast<Handler*>(owned))(); };
+  return address;
+}
+
+FarPtr Pc::RegisterHandler(HandlerFunction handler, void* context) {
   // Addresses of unregistered handlers are used again once the offsets wrap.
   while (handlers_.contains(LinearAddress(FarPtr{kHandlerSegment, next_handler_offset_}))) ++next_handler_offset_;
   const FarPtr address{kHandlerSegment, next_handler_offset_};
   ++next_handler_offset_;
-  handlers_[LinearAddress(address)] = std::move(handler);
+  handlers_[LinearAddress(address)] = RegisteredHandler{handler, context, {}};
   vector_lookups_.fill(VectorLookup{});
   return address;
 }
@@ -119,7 +129,7 @@ void Pc::SetVector(std::uint8_t vector, FarPtr address) {
   memory_.WriteFarPtr(std::uint32_t{vector} * 4, address);
 }
 
-const Pc::Handler* Pc::HandlerAt(std::uint8_t vector) {
+const Pc::RegisteredHandler* Pc::HandlerAt(std::uint8_t vector) {
   // The vector table lies in plain RAM (0000:0000..0000:03FF).
   const std::span<const std::uint8_t, 4> entry = memory_.AllRam().subspan(std::size_t{vector} * 4).first<4>();
   const FarPtr address{static_cast<std::uint16_t>(entry[2] | (entry[3] << 8)),
@@ -134,14 +144,14 @@ const Pc::Handler* Pc::HandlerAt(std::uint8_t vector) {
 }
 
 void Pc::Interrupt(std::uint8_t vector) {
-  const Handler* handler = HandlerAt(vector);
+  const RegisteredHandler* handler = HandlerAt(vector);
   if (handler == nullptr) return;
   const bool was_enabled = interrupts_enabled_;
   interrupts_enabled_ = false;
   ++interrupt_depth_;
   // The handler may unregister itself: it then lives on in
   // retired_handlers_ until no interrupt runs.
-  (*handler)();
+  handler->call(handler->context);
   --interrupt_depth_;
   if (interrupt_depth_ == 0 && !retired_handlers_.empty()) retired_handlers_.clear();
   interrupts_enabled_ = was_enabled;

@@ -16,7 +16,7 @@ Pit::Pit(Scheduler& scheduler, Pic& pic, AudioMixer& mixer)
       pic_(pic),
       speaker_(mixer.AddChannel(MakeSpeakerConeFilter(double{kAudioRateHz} * kSpeakerOversampling), this,
                                 kSpeakerOversampling)),
-      tick_event_(scheduler.AddEvent([this] { Tick0(); })) {}
+      tick_event_(scheduler.AddEvent<&Pit::Tick0>(*this)) {}
 
 void Pit::Out8(std::uint16_t port, std::uint8_t value) {
   switch (port) {
