@@ -8,13 +8,14 @@
 
 #include "scheduler.hpp"
 
-// The speaker's cascade runs in four lanes of doubles where the processor
-// has them (checked at run time).
+// On x86-64 the output conversion runs on SSE2 vectors (always there), and
+// the speaker's cascade in four lanes of doubles where the processor has
+// AVX2 (checked at run time).
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
-#define TOV_FOUR_LANE_CASCADE 1
+#define TOV_X86_64_VECTORS 1
 #else
-#define TOV_FOUR_LANE_CASCADE 0
+#define TOV_X86_64_VECTORS 0
 #endif
 
 namespace pc {
@@ -52,7 +53,7 @@ struct Biquad {
   }
 };
 
-#if TOV_FOUR_LANE_CASCADE
+#if TOV_X86_64_VECTORS
 // Four sections in one pipeline of four lanes of doubles: at step t lane k
 // runs section k on sample t - k, with exactly the operations of
 // Biquad::Step in the same order, so every section sees its samples in order
@@ -249,7 +250,7 @@ constexpr float kDcBlockerPole = 1.0F - static_cast<float>(2.0 * std::numbers::p
 
 bool CascadeScheduleAvailable(CascadeSchedule schedule) {
   if (schedule != CascadeSchedule::kFourLanes) return true;
-#if TOV_FOUR_LANE_CASCADE
+#if TOV_X86_64_VECTORS
   return __builtin_cpu_supports("avx2") != 0;
 #else
   return false;
@@ -378,8 +379,31 @@ void AudioMixer::Render(std::uint64_t now_ticks, std::vector<std::int16_t>& out)
   next_index_ = end_index;
   BlockDirectCurrent(mix_);
   out.resize(count);
-  for (std::size_t i = 0; i < count; ++i) {
-    const float scaled = std::clamp(mix_[i] * kOutputScale, -32768.0F, 32767.0F);
+  ToOutputSamples(mix_, out);
+}
+
+void AudioMixer::ToOutputSamples(std::span<const float> mixed, std::span<std::int16_t> out) {
+  std::size_t i = 0;
+#if TOV_X86_64_VECTORS
+  // Four at a time, with exactly the operations of the loop below: the
+  // clamp's comparisons as max and min (no NaN reaches here), the rounding
+  // half away from zero as adding 0.5 with the sign of the value (-0.0 gets
+  // -0.5 instead of +0.5, and both truncate to 0), truncation to 32 bits,
+  // then 16 (the values are in range).
+  const __m128 scale = _mm_set1_ps(kOutputScale);
+  const __m128 low = _mm_set1_ps(-32768.0F);
+  const __m128 high = _mm_set1_ps(32767.0F);
+  const __m128 half = _mm_set1_ps(0.5F);
+  const __m128 sign = _mm_set1_ps(-0.0F);
+  for (; i + 4 <= mixed.size(); i += 4) {
+    const __m128 scaled = _mm_min_ps(_mm_max_ps(_mm_mul_ps(_mm_loadu_ps(&mixed[i]), scale), low), high);
+    const __m128 rounded = _mm_add_ps(scaled, _mm_or_ps(half, _mm_and_ps(scaled, sign)));
+    const __m128i whole = _mm_cvttps_epi32(rounded);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(&out[i]), _mm_packs_epi32(whole, whole));
+  }
+#endif
+  for (; i < mixed.size(); ++i) {
+    const float scaled = std::clamp(mixed[i] * kOutputScale, -32768.0F, 32767.0F);
     out[i] = static_cast<std::int16_t>(scaled >= 0.0F ? scaled + 0.5F : scaled - 0.5F);
   }
 }

@@ -130,6 +130,8 @@ class AudioMixer {
   };
   // Runs the DC blocker over the mixed samples, in place.
   void BlockDirectCurrent(std::span<float> samples);
+  // Scales, clamps and rounds the mixed samples to 16 bits.
+  static void ToOutputSamples(std::span<const float> mixed, std::span<std::int16_t> out);
 
   std::vector<Entry> channels_;
   std::int64_t next_index_ = 0;
