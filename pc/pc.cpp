@@ -158,7 +158,7 @@ void Pc::Interrupt(std::uint8_t vector) {
 }
 
 void Pc::DeliverRequestedInterrupts() {
-  while (interrupts_enabled_) {
+  while (interrupts_enabled_ && pic_.Requesting()) {
     const int irq = pic_.Pending();
     if (irq < 0) return;
     pic_.Acknowledge(irq);
