@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <utility>
 
@@ -399,7 +400,8 @@ void AudioMixer::ToOutputSamples(std::span<const float> mixed, std::span<std::in
     const __m128 scaled = _mm_min_ps(_mm_max_ps(_mm_mul_ps(_mm_loadu_ps(&mixed[i]), scale), low), high);
     const __m128 rounded = _mm_add_ps(scaled, _mm_or_ps(half, _mm_and_ps(scaled, sign)));
     const __m128i whole = _mm_cvttps_epi32(rounded);
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(&out[i]), _mm_packs_epi32(whole, whole));
+    const std::int64_t four = _mm_cvtsi128_si64(_mm_packs_epi32(whole, whole));
+    std::memcpy(&out[i], &four, sizeof four);
   }
 #endif
   for (; i < mixed.size(); ++i) {
