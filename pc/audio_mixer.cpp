@@ -276,13 +276,13 @@ void LevelChannel::Set(std::uint64_t when_ticks, float level) {
 }
 
 void LevelChannel::IntegrateTo(std::uint64_t when_ticks) {
-  if (when_ticks <= since_ticks_) return;
   // Time in units of 1 / (kTimerClockHz * rate) s: part k covers
   // [k * kTimerClockHz, (k + 1) * kTimerClockHz).
   constexpr auto kSampleUnits = static_cast<std::int64_t>(kTimerClockHz);
-  const auto u0 = static_cast<std::int64_t>(since_ticks_ * part_rate_hz_);
+  const std::int64_t u0 = since_units_;
   const auto u1 = static_cast<std::int64_t>(when_ticks * part_rate_hz_);
-  since_ticks_ = when_ticks;
+  if (u1 <= u0) return;
+  since_units_ = u1;
   const std::int64_t k0 = since_part_;
   const std::int64_t k1 = u1 / kSampleUnits;
   since_part_ = k1;

@@ -91,8 +91,8 @@ class LevelChannel {
   std::uint64_t part_rate_hz_ = kAudioRateHz;  // kAudioRateHz x oversampling_
   std::vector<float> parts_;
   float level_ = 0.0F;
-  std::uint64_t since_ticks_ = 0;
-  std::int64_t since_part_ = 0;   // the part that holds since_ticks_
+  std::int64_t since_units_ = 0;  // when the level was last integrated to (see IntegrateTo)
+  std::int64_t since_part_ = 0;   // the part that holds since_units_
   std::int64_t first_index_ = 0;  // index (at the oversampled rate) of area_[0]
   std::vector<double> area_;      // level x time, in units of 1 / (timer clock x output rate) s
   std::size_t filled_ = 0;        // area_ is zero from here on
