@@ -60,9 +60,18 @@ struct Biquad {
 // Biquad::Step in the same order, so every section sees its samples in order
 // and the result is that of running the sections one after another. The
 // first samples enter and the last leave the pipeline section by section.
-__attribute__((target("avx2"))) void ProcessInFourLanes(std::array<Biquad, 4>& sections,
-                                                        std::span<float> samples) {
+// The outputs at 0, keep_every, 2 keep_every, ... go to `kept` in turn (which
+// may be `samples` itself when every output is kept); the others are dropped.
+__attribute__((target("avx2"))) void ProcessInFourLanes(std::array<Biquad, 4>& sections, std::span<float> samples,
+                                                        std::size_t keep_every, std::span<float> kept) {
   const std::size_t n = samples.size();
+  std::size_t next_kept = 0;  // the next output to keep
+  float* out = kept.data();
+  auto keep = [&](std::size_t index, double y) {
+    if (index != next_kept) return;
+    *out++ = static_cast<float>(y);
+    next_kept += keep_every;
+  };
   Biquad& s0 = sections[0];
   Biquad& s1 = sections[1];
   Biquad& s2 = sections[2];
@@ -91,8 +100,11 @@ __attribute__((target("avx2"))) void ProcessInFourLanes(std::array<Biquad, 4>& s
     z1 = _mm256_add_pd(_mm256_sub_pd(_mm256_mul_pd(b1, x), _mm256_mul_pd(a1, y)), z2);
     z2 = _mm256_sub_pd(_mm256_mul_pd(b2, x), _mm256_mul_pd(a2, y));
     // y holds y0[t], y1[t - 1], y2[t - 2] and the filter's output y3[t - 3].
-    const __m128d high = _mm256_extractf128_pd(y, 1);
-    samples[t - 3] = static_cast<float>(_mm_cvtsd_f64(_mm_unpackhi_pd(high, high)));
+    if (t - 3 == next_kept) {
+      const __m128d high = _mm256_extractf128_pd(y, 1);
+      *out++ = static_cast<float>(_mm_cvtsd_f64(_mm_unpackhi_pd(high, high)));
+      next_kept += keep_every;
+    }
     carried = _mm256_permute4x64_pd(y, 0b10'01'00'00);
   }
   alignas(32) std::array<double, 4> lane{};
@@ -111,12 +123,12 @@ __attribute__((target("avx2"))) void ProcessInFourLanes(std::array<Biquad, 4>& s
   const double y1_last = s1.Step(lane[1]);
   const double y2_before = s2.Step(lane[2]);
   const double y2_last = s2.Step(y1_last);
-  samples[n - 3] = static_cast<float>(s3.Step(lane[3]));
-  samples[n - 2] = static_cast<float>(s3.Step(y2_before));
-  samples[n - 1] = static_cast<float>(s3.Step(y2_last));
+  keep(n - 3, s3.Step(lane[3]));
+  keep(n - 2, s3.Step(y2_before));
+  keep(n - 1, s3.Step(y2_last));
 }
 #else
-void ProcessInFourLanes(std::array<Biquad, 4>&, std::span<float>) {}
+void ProcessInFourLanes(std::array<Biquad, 4>&, std::span<float>, std::size_t, std::span<float>) {}
 #endif
 
 // A Butterworth low-pass of even order 2N as N second-order sections.
@@ -140,7 +152,7 @@ class ButterworthLowPass final : public AudioFilter {
       // The pipelines need a sample for each of their stages.
       if (samples.size() >= 4) {
         if (schedule_ == CascadeSchedule::kFourLanes) {
-          ProcessInFourLanes(sections_, samples);
+          ProcessInFourLanes(sections_, samples, 1, samples);
           return;
         }
         if (schedule_ == CascadeSchedule::kPairs) {
@@ -150,6 +162,15 @@ class ButterworthLowPass final : public AudioFilter {
       }
     }
     ProcessSections(samples, std::make_index_sequence<N>{});
+  }
+  void ProcessKeeping(std::span<float> samples, std::size_t step, std::span<float> kept) override {
+    if constexpr (N == 4) {
+      if (samples.size() >= 4 && schedule_ == CascadeSchedule::kFourLanes) {
+        ProcessInFourLanes(sections_, samples, step, kept);
+        return;
+      }
+    }
+    AudioFilter::ProcessKeeping(samples, step, kept);
   }
   void Settle(float level) override {
     for (Biquad& b : sections_) b.Settle(level);
@@ -328,9 +349,8 @@ bool LevelChannel::TakeSamples(std::int64_t end_index, std::span<float> out) {
   } else {
     parts_.resize(parts);
     AverageAreas(parts_);
-    filter_->Process(parts_);
+    filter_->ProcessKeeping(parts_, step, out.first(count));
     settled_ = false;
-    for (std::size_t i = 0; i < count; ++i) out[i] = parts_[i * step];
   }
   DropAreas(parts);
   first_index_ = end_part;

@@ -23,6 +23,14 @@ class AudioFilter {
  public:
   virtual ~AudioFilter() = default;
   virtual void Process(std::span<float> samples) = 0;
+  // Filters `samples` and writes the results at 0, step, 2 step, ... to
+  // `kept`, which holds (samples.size() + step - 1) / step of them; what is
+  // left in `samples` is unspecified. (An oversampled channel keeps one
+  // result of each output sample.)
+  virtual void ProcessKeeping(std::span<float> samples, std::size_t step, std::span<float> kept) {
+    Process(samples);
+    for (std::size_t i = 0; i < kept.size(); ++i) kept[i] = samples[i * step];
+  }
   // Puts the filter in its steady state for a constant input `level` (the
   // filters pass direct current unchanged), as if it had been fed that level
   // for a long time.

@@ -1,6 +1,6 @@
 // The speaker's cascade gives the same bits under every schedule of its
 // sections, for blocks of any length (the pipelines fill and empty at each
-// block's ends) and after Settle.
+// block's ends), after Settle, and keeping every result or every fourth.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -43,33 +43,49 @@ std::vector<float> PulseTrain(std::size_t count) {
 // Block lengths that cross every fill and drain case of the pipelines.
 constexpr std::size_t kBlocks[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 13, 176, 3, 1, 4, 177, 64};
 
-std::vector<float> Filtered(pc::CascadeSchedule schedule) {
+// The results kept: every one, or every fourth of each block (as an
+// oversampled channel keeps them).
+std::vector<float> Filtered(pc::CascadeSchedule schedule, std::size_t keep_every) {
   const std::unique_ptr<pc::AudioFilter> filter =
       pc::MakeSpeakerConeFilter(44100.0 * pc::kSpeakerOversampling, schedule);
   std::size_t total = 0;
   for (const std::size_t n : kBlocks) total += n;
   std::vector<float> samples = PulseTrain(2 * total);
+  std::vector<float> kept;
   std::size_t at = 0;
   for (int round = 0; round < 2; ++round) {
     for (const std::size_t n : kBlocks) {
-      filter->Process(std::span<float>(samples).subspan(at, n));
+      const std::span<float> block = std::span<float>(samples).subspan(at, n);
       at += n;
+      if (keep_every == 1) {
+        filter->Process(block);
+        kept.insert(kept.end(), block.begin(), block.end());
+        continue;
+      }
+      std::vector<float> picked((n + keep_every - 1) / keep_every);
+      filter->ProcessKeeping(block, keep_every, picked);
+      kept.insert(kept.end(), picked.begin(), picked.end());
     }
     filter->Settle(0.25F);  // a held level between the two rounds
   }
-  return samples;
+  return kept;
 }
 
 class CascadeSchedules : public ::testing::TestWithParam<pc::CascadeSchedule> {};
 
 TEST_P(CascadeSchedules, GiveTheBitsOfSectionBySection) {
   if (!pc::CascadeScheduleAvailable(GetParam())) GTEST_SKIP() << "this processor lacks the schedule";
-  const std::vector<float> expected = Filtered(pc::CascadeSchedule::kSectionBySection);
-  ASSERT_NE(expected, PulseTrain(expected.size()));  // the cascade filtered something
-  const std::vector<float> got = Filtered(GetParam());
-  ASSERT_EQ(got.size(), expected.size());
-  for (std::size_t i = 0; i < got.size(); ++i) {
-    ASSERT_EQ(std::bit_cast<std::uint32_t>(got[i]), std::bit_cast<std::uint32_t>(expected[i])) << "sample " << i;
+  for (const std::size_t keep_every : {1U, 4U}) {
+    const std::vector<float> expected = Filtered(pc::CascadeSchedule::kSectionBySection, keep_every);
+    if (keep_every == 1) {
+      ASSERT_NE(expected, PulseTrain(expected.size()));  // the cascade filtered something
+    }
+    const std::vector<float> got = Filtered(GetParam(), keep_every);
+    ASSERT_EQ(got.size(), expected.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      ASSERT_EQ(std::bit_cast<std::uint32_t>(got[i]), std::bit_cast<std::uint32_t>(expected[i]))
+          << "result " << i << " keeping every " << keep_every;
+    }
   }
 }
 
