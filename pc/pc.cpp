@@ -220,8 +220,10 @@ void Pc::Halt() {
   // interrupt on the way (host input) ends the wait, as it ends HLT.
   const std::uint64_t delivered = interrupts_delivered_;
   while (Now() < next && interrupts_delivered_ == delivered) {
+    // Each step reaches an event or a host turn: AdvanceTo's shortcut for
+    // steps that reach neither would never apply.
     const std::uint64_t step = std::min(next, next_service_ticks_);
-    AdvanceTo(step > Now() ? step : Now() + 1);
+    AdvanceThroughEvents(step > Now() ? step : Now() + 1);
   }
   HonourExitRequest();
 }
