@@ -19,11 +19,14 @@ std::string SystemError(const std::string& path) { return path + ": " + std::str
 }  // namespace
 
 std::optional<WavWriter> WavWriter::Create(const std::string& path, std::uint32_t rate_hz, std::string& error) {
-  std::unique_ptr<std::FILE, Closer> file(std::fopen(path.c_str(), "wb"));
+  std::unique_ptr<std::FILE, Closer> file(std::fopen(path.c_str(), "wb"),
+                                          Closer{std::make_unique_for_overwrite<char[]>(kWriteBufferBytes)});
   if (!file) {
     error = SystemError(path);
     return std::nullopt;
   }
+  // A few large writes instead of one per 4 KB: a 20 s file is 1.7 MB.
+  std::setvbuf(file.get(), file.get_deleter().buffer.get(), _IOFBF, kWriteBufferBytes);
   WavWriter writer(std::move(file), path, rate_hz);
   if (!writer.WriteHeader(0)) {
     error = SystemError(path);

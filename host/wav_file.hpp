@@ -25,7 +25,10 @@ class WavWriter {
   std::uint64_t samples_written() const { return samples_; }
 
  private:
+  static constexpr std::size_t kWriteBufferBytes = 64 * 1024;
+  // Closes the file, and lets go of its stdio buffer only after that.
   struct Closer {
+    std::unique_ptr<char[]> buffer;
     void operator()(std::FILE* f) const { std::fclose(f); }
   };
   WavWriter(std::unique_ptr<std::FILE, Closer> file, std::string path, std::uint32_t rate_hz)
