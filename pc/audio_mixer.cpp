@@ -318,10 +318,14 @@ void LevelChannel::IntegrateTo(std::uint64_t when_ticks) {
     return;
   }
   area[k0] += level * static_cast<double>((k0 + 1) * kSampleUnits - u0);
-  // Whole parts under one level: each holds exactly level x kSampleUnits.
-  const double whole = level * static_cast<double>(kSampleUnits);
-  for (std::int64_t k = k0 + 1; k < k1; ++k) area[k] += whole;
   area[k1] += level * static_cast<double>(u1 - k1 * kSampleUnits);
+  // Whole parts under one level: each holds exactly level x kSampleUnits.
+  // Mostly there is none or one (a change of level every few parts).
+  std::int64_t k = k0 + 1;
+  if (k == k1) return;
+  const double whole = level * static_cast<double>(kSampleUnits);
+  area[k] += whole;
+  for (++k; k < k1; ++k) area[k] += whole;
 }
 
 void LevelChannel::GrowAreas(std::size_t needed) {
