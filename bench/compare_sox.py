@@ -77,7 +77,7 @@ def main():
     parser.add_argument("--build", default=os.path.join(SOURCE, "build"))
     parser.add_argument("--outputs", default="1,I,S")
     args = parser.parse_args()
-    tov = os.path.join(os.path.abspath(args.build), "editor", "tov")
+    tov = os.path.join(os.path.abspath(args.build), "bin", "tov")
 
     with tempfile.TemporaryDirectory() as work:
         sample = os.path.join(work, "L.RAW")

@@ -18,7 +18,7 @@ set -euo pipefail
 
 build=${1:-build}
 pairs=${2:-15}
-tov_binary=$(realpath "$build/editor/tov")
+tov_binary=$(realpath "$build/bin/tov")
 command -v sox >/dev/null || { echo "sox is not installed" >&2; exit 1; }
 [ -x "$tov_binary" ] || { echo "no tov at $tov_binary (build first)" >&2; exit 1; }
 

@@ -15,7 +15,7 @@ here="$(cd "$(dirname "$0")" && pwd)"
 source_dir="$(dirname "$here")"
 build="$(cd "${1:-$source_dir/build}" && pwd)"
 sums="$here/sound_reference.sha256"
-tov="$build/editor/tov"
+tov="$build/bin/tov"
 unit_tests="$build/tests/unit_tests"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 
@@ -18,11 +19,14 @@ std::string SystemError(const std::string& path) { return path + ": " + std::str
 }  // namespace
 
 std::optional<WavWriter> WavWriter::Create(const std::string& path, std::uint32_t rate_hz, std::string& error) {
-  std::unique_ptr<std::FILE, Closer> file(std::fopen(path.c_str(), "wb"));
+  std::unique_ptr<std::FILE, Closer> file(std::fopen(path.c_str(), "wb"),
+                                          Closer{std::make_unique_for_overwrite<char[]>(kWriteBufferBytes)});
   if (!file) {
     error = SystemError(path);
     return std::nullopt;
   }
+  // A few large writes instead of one per 4 KB: a 20 s file is 1.7 MB.
+  std::setvbuf(file.get(), file.get_deleter().buffer.get(), _IOFBF, kWriteBufferBytes);
   WavWriter writer(std::move(file), path, rate_hz);
   if (!writer.WriteHeader(0)) {
     error = SystemError(path);
@@ -49,18 +53,28 @@ bool WavWriter::WriteHeader(std::uint32_t data_bytes) {
 }
 
 bool WavWriter::Append(std::span<const std::int16_t> samples, std::string& error) {
-  bytes_.resize(samples.size() * 2);
-  for (std::size_t i = 0; i < samples.size(); ++i) {
-    const auto sample = static_cast<std::uint16_t>(samples[i]);
-    bytes_[2 * i] = static_cast<std::uint8_t>(sample & 0xFF);
-    bytes_[2 * i + 1] = static_cast<std::uint8_t>(sample >> 8);
-  }
-  if (std::fwrite(bytes_.data(), 1, bytes_.size(), file_.get()) != bytes_.size()) {
+  const std::span<const std::byte> bytes = LittleEndianBytes(samples);
+  if (std::fwrite(bytes.data(), 1, bytes.size(), file_.get()) != bytes.size()) {
     error = SystemError(path_);
     return false;
   }
   samples_ += samples.size();
   return true;
+}
+
+std::span<const std::byte> WavWriter::LittleEndianBytes(std::span<const std::int16_t> samples) {
+  // On a little-endian machine the samples in memory are already the file's bytes.
+  if constexpr (std::endian::native == std::endian::little) {
+    return std::as_bytes(samples);
+  } else {
+    bytes_.resize(samples.size() * 2);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+      const auto sample = static_cast<std::uint16_t>(samples[i]);
+      bytes_[2 * i] = static_cast<std::uint8_t>(sample & 0xFF);
+      bytes_[2 * i + 1] = static_cast<std::uint8_t>(sample >> 8);
+    }
+    return std::as_bytes(std::span<const std::uint8_t>(bytes_));
+  }
 }
 
 bool WavWriter::Finish(std::string& error) {

@@ -3,6 +3,7 @@
 // 44100 Hz, and a recording source read from any WAV that SDL understands
 // (8/16/24/32-bit PCM, float, mono or stereo, any rate), converted to
 // 16-bit mono at 44100 Hz.
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -24,18 +25,23 @@ class WavWriter {
   std::uint64_t samples_written() const { return samples_; }
 
  private:
+  static constexpr std::size_t kWriteBufferBytes = 64 * 1024;
+  // Closes the file, and lets go of its stdio buffer only after that.
   struct Closer {
+    std::unique_ptr<char[]> buffer;
     void operator()(std::FILE* f) const { std::fclose(f); }
   };
   WavWriter(std::unique_ptr<std::FILE, Closer> file, std::string path, std::uint32_t rate_hz)
       : file_(std::move(file)), path_(std::move(path)), rate_hz_(rate_hz) {}
   bool WriteHeader(std::uint32_t data_bytes);
+  // The samples as the file stores them (16-bit little-endian).
+  std::span<const std::byte> LittleEndianBytes(std::span<const std::int16_t> samples);
 
   std::unique_ptr<std::FILE, Closer> file_;
   std::string path_;
   std::uint32_t rate_hz_;
   std::uint64_t samples_ = 0;
-  std::vector<std::uint8_t> bytes_;  // the little-endian bytes of one Append, kept for the next
+  std::vector<std::uint8_t> bytes_;  // a big-endian machine's bytes of one Append, kept for the next
 };
 
 // Reads a WAV file as 16-bit mono samples at `rate_hz`.

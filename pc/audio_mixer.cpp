@@ -3,10 +3,21 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <utility>
 
 #include "scheduler.hpp"
+
+// On x86-64 the output conversion runs on SSE2 vectors (always there), and
+// the speaker's cascade in four lanes of doubles where the processor has
+// AVX2 (checked at run time).
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define TOV_X86_64_VECTORS 1
+#else
+#define TOV_X86_64_VECTORS 0
+#endif
 
 namespace pc {
 namespace {
@@ -43,6 +54,83 @@ struct Biquad {
   }
 };
 
+#if TOV_X86_64_VECTORS
+// Four sections in one pipeline of four lanes of doubles: at step t lane k
+// runs section k on sample t - k, with exactly the operations of
+// Biquad::Step in the same order, so every section sees its samples in order
+// and the result is that of running the sections one after another. The
+// first samples enter and the last leave the pipeline section by section.
+// The outputs at 0, keep_every, 2 keep_every, ... go to `kept` in turn (which
+// may be `samples` itself when every output is kept); the others are dropped.
+__attribute__((target("avx2"))) void ProcessInFourLanes(std::array<Biquad, 4>& sections, std::span<float> samples,
+                                                        std::size_t keep_every, std::span<float> kept) {
+  const std::size_t n = samples.size();
+  std::size_t next_kept = 0;  // the next output to keep
+  float* out = kept.data();
+  auto keep = [&](std::size_t index, double y) {
+    if (index != next_kept) return;
+    *out++ = static_cast<float>(y);
+    next_kept += keep_every;
+  };
+  Biquad& s0 = sections[0];
+  Biquad& s1 = sections[1];
+  Biquad& s2 = sections[2];
+  Biquad& s3 = sections[3];
+  // Filling: section 0 takes samples 0..2, section 1 the first two of its
+  // outputs, section 2 the first of section 1's.
+  const double y0_0 = s0.Step(samples[0]);
+  const double y0_1 = s0.Step(samples[1]);
+  const double y0_2 = s0.Step(samples[2]);
+  const double y1_0 = s1.Step(y0_0);
+  const double y1_1 = s1.Step(y0_1);
+  const double y2_0 = s2.Step(y1_0);
+
+  const __m256d b0 = _mm256_set_pd(s3.b0, s2.b0, s1.b0, s0.b0);
+  const __m256d b1 = _mm256_set_pd(s3.b1, s2.b1, s1.b1, s0.b1);
+  const __m256d b2 = _mm256_set_pd(s3.b2, s2.b2, s1.b2, s0.b2);
+  const __m256d a1 = _mm256_set_pd(s3.a1, s2.a1, s1.a1, s0.a1);
+  const __m256d a2 = _mm256_set_pd(s3.a2, s2.a2, s1.a2, s0.a2);
+  __m256d z1 = _mm256_set_pd(s3.z1, s2.z1, s1.z1, s0.z1);
+  __m256d z2 = _mm256_set_pd(s3.z2, s2.z2, s1.z2, s0.z2);
+  // Lanes 1..3: the inputs of sections 1..3 for the next step.
+  __m256d carried = _mm256_set_pd(y2_0, y1_1, y0_2, 0.0);
+  for (std::size_t t = 3; t < n; ++t) {
+    const __m256d x = _mm256_blend_pd(carried, _mm256_set1_pd(static_cast<double>(samples[t])), 0b0001);
+    const __m256d y = _mm256_add_pd(_mm256_mul_pd(b0, x), z1);
+    z1 = _mm256_add_pd(_mm256_sub_pd(_mm256_mul_pd(b1, x), _mm256_mul_pd(a1, y)), z2);
+    z2 = _mm256_sub_pd(_mm256_mul_pd(b2, x), _mm256_mul_pd(a2, y));
+    // y holds y0[t], y1[t - 1], y2[t - 2] and the filter's output y3[t - 3].
+    if (t - 3 == next_kept) {
+      const __m128d high = _mm256_extractf128_pd(y, 1);
+      *out++ = static_cast<float>(_mm_cvtsd_f64(_mm_unpackhi_pd(high, high)));
+      next_kept += keep_every;
+    }
+    carried = _mm256_permute4x64_pd(y, 0b10'01'00'00);
+  }
+  alignas(32) std::array<double, 4> lane{};
+  _mm256_store_pd(lane.data(), z1);
+  s0.z1 = lane[0];
+  s1.z1 = lane[1];
+  s2.z1 = lane[2];
+  s3.z1 = lane[3];
+  _mm256_store_pd(lane.data(), z2);
+  s0.z2 = lane[0];
+  s1.z2 = lane[1];
+  s2.z2 = lane[2];
+  s3.z2 = lane[3];
+  // Emptying: y0[n - 1], y1[n - 2] and y2[n - 3] wait for their next sections.
+  _mm256_store_pd(lane.data(), carried);
+  const double y1_last = s1.Step(lane[1]);
+  const double y2_before = s2.Step(lane[2]);
+  const double y2_last = s2.Step(y1_last);
+  keep(n - 3, s3.Step(lane[3]));
+  keep(n - 2, s3.Step(y2_before));
+  keep(n - 1, s3.Step(y2_last));
+}
+#else
+void ProcessInFourLanes(std::array<Biquad, 4>&, std::span<float>, std::size_t, std::span<float>) {}
+#endif
+
 // A Butterworth low-pass of even order 2N as N second-order sections.
 template <std::size_t N>
 class ButterworthLowPass final : public AudioFilter {
@@ -54,14 +142,35 @@ class ButterworthLowPass final : public AudioFilter {
       sections_[k] = Biquad::LowPass(cutoff_hz, 1.0 / (2.0 * std::cos(theta)), rate_hz);
     }
   }
+  ButterworthLowPass(double cutoff_hz, double rate_hz, CascadeSchedule schedule)
+      : ButterworthLowPass(cutoff_hz, rate_hz) {
+    schedule_ = schedule == CascadeSchedule::kFastest || !CascadeScheduleAvailable(schedule) ? FastestSchedule()
+                                                                                              : schedule;
+  }
   void Process(std::span<float> samples) override {
     if constexpr (N == 4) {
+      // The pipelines need a sample for each of their stages.
       if (samples.size() >= 4) {
-        ProcessInPairs(samples);
-        return;
+        if (schedule_ == CascadeSchedule::kFourLanes) {
+          ProcessInFourLanes(sections_, samples, 1, samples);
+          return;
+        }
+        if (schedule_ == CascadeSchedule::kPairs) {
+          ProcessInPairs(samples);
+          return;
+        }
       }
     }
     ProcessSections(samples, std::make_index_sequence<N>{});
+  }
+  void ProcessKeeping(std::span<float> samples, std::size_t step, std::span<float> kept) override {
+    if constexpr (N == 4) {
+      if (samples.size() >= 4 && schedule_ == CascadeSchedule::kFourLanes) {
+        ProcessInFourLanes(sections_, samples, step, kept);
+        return;
+      }
+    }
+    AudioFilter::ProcessKeeping(samples, step, kept);
   }
   void Settle(float level) override {
     for (Biquad& b : sections_) b.Settle(level);
@@ -140,7 +249,14 @@ class ButterworthLowPass final : public AudioFilter {
     samples[n - 1] = static_cast<float>(s3.Step(y2_last));
   }
 
+  static CascadeSchedule FastestSchedule() {
+    if constexpr (N != 4) return CascadeSchedule::kSectionBySection;
+    return CascadeScheduleAvailable(CascadeSchedule::kFourLanes) ? CascadeSchedule::kFourLanes
+                                                                  : CascadeSchedule::kPairs;
+  }
+
   std::array<Biquad, N> sections_;
+  CascadeSchedule schedule_ = FastestSchedule();
 };
 
 class PassThrough final : public AudioFilter {
@@ -154,8 +270,17 @@ constexpr float kDcBlockerPole = 1.0F - static_cast<float>(2.0 * std::numbers::p
 
 }  // namespace
 
-std::unique_ptr<AudioFilter> MakeSpeakerConeFilter(double rate_hz) {
-  return std::make_unique<ButterworthLowPass<4>>(7000.0, rate_hz);
+bool CascadeScheduleAvailable(CascadeSchedule schedule) {
+  if (schedule != CascadeSchedule::kFourLanes) return true;
+#if TOV_X86_64_VECTORS
+  return __builtin_cpu_supports("avx2") != 0;
+#else
+  return false;
+#endif
+}
+
+std::unique_ptr<AudioFilter> MakeSpeakerConeFilter(double rate_hz, CascadeSchedule schedule) {
+  return std::make_unique<ButterworthLowPass<4>>(7000.0, rate_hz, schedule);
 }
 std::unique_ptr<AudioFilter> MakeLineOutFilter() {
   return std::make_unique<ButterworthLowPass<1>>(16000.0, kAudioRateHz);
@@ -172,20 +297,18 @@ void LevelChannel::Set(std::uint64_t when_ticks, float level) {
 }
 
 void LevelChannel::IntegrateTo(std::uint64_t when_ticks) {
-  if (when_ticks <= since_ticks_) return;
   // Time in units of 1 / (kTimerClockHz * rate) s: part k covers
   // [k * kTimerClockHz, (k + 1) * kTimerClockHz).
   constexpr auto kSampleUnits = static_cast<std::int64_t>(kTimerClockHz);
-  const auto u0 = static_cast<std::int64_t>(since_ticks_ * part_rate_hz_);
+  const std::int64_t u0 = since_units_;
   const auto u1 = static_cast<std::int64_t>(when_ticks * part_rate_hz_);
-  since_ticks_ = when_ticks;
+  if (u1 <= u0) return;
+  since_units_ = u1;
   const std::int64_t k0 = since_part_;
   const std::int64_t k1 = u1 / kSampleUnits;
   since_part_ = k1;
   const auto needed = static_cast<std::size_t>(k1 - first_index_ + 1);
-  // Grown with some room, so that a change of level rarely reallocates; the
-  // room stays zero until the level is integrated into it.
-  if (area_.size() < needed) area_.resize(needed + 256, 0.0);
+  if (area_.size() < needed) GrowAreas(needed);
   if (level_ == 0.0F) return;
   filled_ = std::max(filled_, needed);
   const double level = level_;
@@ -195,10 +318,20 @@ void LevelChannel::IntegrateTo(std::uint64_t when_ticks) {
     return;
   }
   area[k0] += level * static_cast<double>((k0 + 1) * kSampleUnits - u0);
-  // Whole parts under one level: each holds exactly level x kSampleUnits.
-  const double whole = level * static_cast<double>(kSampleUnits);
-  for (std::int64_t k = k0 + 1; k < k1; ++k) area[k] += whole;
   area[k1] += level * static_cast<double>(u1 - k1 * kSampleUnits);
+  // Whole parts under one level: each holds exactly level x kSampleUnits.
+  // Mostly there is none or one (a change of level every few parts).
+  std::int64_t k = k0 + 1;
+  if (k == k1) return;
+  const double whole = level * static_cast<double>(kSampleUnits);
+  area[k] += whole;
+  for (++k; k < k1; ++k) area[k] += whole;
+}
+
+void LevelChannel::GrowAreas(std::size_t needed) {
+  // Grown with some room, so that a change of level rarely reallocates; the
+  // room stays zero until the level is integrated into it.
+  area_.resize(needed + 256, 0.0);
 }
 
 bool LevelChannel::TakeSamples(std::int64_t end_index, std::span<float> out) {
@@ -211,18 +344,27 @@ bool LevelChannel::TakeSamples(std::int64_t end_index, std::span<float> out) {
     // Held since before the previous render: the block is the level itself.
     if (!settled_) filter_->Settle(level_);
     settled_ = true;
-  } else {
-    constexpr double kPartUnits = static_cast<double>(kTimerClockHz);
-    parts_.resize(parts);
-    for (std::size_t i = 0; i < parts; ++i) parts_[i] = static_cast<float>(area_[i] / kPartUnits);
-    filter_->Process(parts_);
+  } else if (step == 1) {
+    // One part per output sample: averaged and filtered in place.
+    const std::span<float> samples = out.first(count);
+    AverageAreas(samples);
+    filter_->Process(samples);
     settled_ = false;
-    for (std::size_t i = 0; i < count; ++i) out[i] = parts_[i * step];
+  } else {
+    parts_.resize(parts);
+    AverageAreas(parts_);
+    filter_->ProcessKeeping(parts_, step, out.first(count));
+    settled_ = false;
   }
   DropAreas(parts);
   first_index_ = end_part;
   ++quiet_renders_;
   return held;
+}
+
+void LevelChannel::AverageAreas(std::span<float> parts) const {
+  constexpr double kPartUnits = static_cast<double>(kTimerClockHz);
+  for (std::size_t i = 0; i < parts.size(); ++i) parts[i] = static_cast<float>(area_[i] / kPartUnits);
 }
 
 void LevelChannel::DropAreas(std::size_t parts) {
@@ -260,14 +402,49 @@ void AudioMixer::Render(std::uint64_t now_ticks, std::vector<std::int16_t>& out)
     }
   }
   next_index_ = end_index;
+  BlockDirectCurrent(mix_);
   out.resize(count);
-  for (std::size_t i = 0; i < count; ++i) {
-    const float x = mix_[i];
-    dc_last_out_ = x - dc_last_in_ + kDcBlockerPole * dc_last_out_;
-    dc_last_in_ = x;
-    const float scaled = std::clamp(dc_last_out_ * kOutputScale, -32768.0F, 32767.0F);
+  ToOutputSamples(mix_, out);
+}
+
+void AudioMixer::ToOutputSamples(std::span<const float> mixed, std::span<std::int16_t> out) {
+  std::size_t i = 0;
+#if TOV_X86_64_VECTORS
+  // Four at a time, with exactly the operations of the loop below: the
+  // clamp's comparisons as max and min (no NaN reaches here), the rounding
+  // half away from zero as adding 0.5 with the sign of the value (-0.0 gets
+  // -0.5 instead of +0.5, and both truncate to 0), truncation to 32 bits,
+  // then 16 (the values are in range).
+  const __m128 scale = _mm_set1_ps(kOutputScale);
+  const __m128 low = _mm_set1_ps(-32768.0F);
+  const __m128 high = _mm_set1_ps(32767.0F);
+  const __m128 half = _mm_set1_ps(0.5F);
+  const __m128 sign = _mm_set1_ps(-0.0F);
+  for (; i + 4 <= mixed.size(); i += 4) {
+    const __m128 scaled = _mm_min_ps(_mm_max_ps(_mm_mul_ps(_mm_loadu_ps(&mixed[i]), scale), low), high);
+    const __m128 rounded = _mm_add_ps(scaled, _mm_or_ps(half, _mm_and_ps(scaled, sign)));
+    const __m128i whole = _mm_cvttps_epi32(rounded);
+    const std::int64_t four = _mm_cvtsi128_si64(_mm_packs_epi32(whole, whole));
+    std::memcpy(&out[i], &four, sizeof four);
+  }
+#endif
+  for (; i < mixed.size(); ++i) {
+    const float scaled = std::clamp(mixed[i] * kOutputScale, -32768.0F, 32767.0F);
     out[i] = static_cast<std::int16_t>(scaled >= 0.0F ? scaled + 0.5F : scaled - 0.5F);
   }
+}
+
+void AudioMixer::BlockDirectCurrent(std::span<float> samples) {
+  // The state in locals, which the stores into `samples` cannot alias.
+  float last_in = dc_last_in_;
+  float last_out = dc_last_out_;
+  for (float& x : samples) {
+    last_out = x - last_in + kDcBlockerPole * last_out;
+    last_in = x;
+    x = last_out;
+  }
+  dc_last_in_ = last_in;
+  dc_last_out_ = last_out;
 }
 
 }  // namespace pc

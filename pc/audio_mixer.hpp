@@ -23,6 +23,14 @@ class AudioFilter {
  public:
   virtual ~AudioFilter() = default;
   virtual void Process(std::span<float> samples) = 0;
+  // Filters `samples` and writes the results at 0, step, 2 step, ... to
+  // `kept`, which holds (samples.size() + step - 1) / step of them; what is
+  // left in `samples` is unspecified. (An oversampled channel keeps one
+  // result of each output sample.)
+  virtual void ProcessKeeping(std::span<float> samples, std::size_t step, std::span<float> kept) {
+    Process(samples);
+    for (std::size_t i = 0; i < kept.size(); ++i) kept[i] = samples[i * step];
+  }
   // Puts the filter in its steady state for a constant input `level` (the
   // filters pass direct current unchanged), as if it had been fed that level
   // for a long time.
@@ -34,7 +42,17 @@ class AudioFilter {
 // playback and its harmonics while the sample's own band passes. The speaker
 // channel runs it at kSpeakerOversampling times the output rate, so that the
 // carrier's harmonics are filtered before they could fold into the band.
-std::unique_ptr<AudioFilter> MakeSpeakerConeFilter(double rate_hz);
+//
+// How the sections of a cascade are scheduled over a block: one section over
+// the whole block after another, two sections at a time in a pipeline of
+// pairs, or four at a time in lanes of four (x86-64 with AVX2 only). Every
+// schedule gives the same bits: each section does the same operations on the
+// same samples in the same order. kFastest, or a schedule this processor
+// lacks, picks the fastest it has.
+enum class CascadeSchedule { kSectionBySection, kPairs, kFourLanes, kFastest };
+bool CascadeScheduleAvailable(CascadeSchedule schedule);
+std::unique_ptr<AudioFilter> MakeSpeakerConeFilter(double rate_hz,
+                                                   CascadeSchedule schedule = CascadeSchedule::kFastest);
 inline constexpr int kSpeakerOversampling = 4;
 // The output stage of a DAC: a gentle 2nd-order low-pass at 16 kHz.
 std::unique_ptr<AudioFilter> MakeLineOutFilter();
@@ -69,6 +87,10 @@ class LevelChannel {
   // the filter to settle, answers true and leaves `out` alone: every sample
   // of the block is then level() itself.
   bool TakeSamples(std::int64_t end_index, std::span<float> out);
+  // Makes room for areas up to `needed` (kept out of IntegrateTo's hot path).
+  [[gnu::noinline]] void GrowAreas(std::size_t needed);
+  // The average level of each of the first parts.size() areas.
+  void AverageAreas(std::span<float> parts) const;
   // Drops the first `parts` areas, keeping the rest (zero beyond filled_).
   void DropAreas(std::size_t parts);
 
@@ -77,8 +99,8 @@ class LevelChannel {
   std::uint64_t part_rate_hz_ = kAudioRateHz;  // kAudioRateHz x oversampling_
   std::vector<float> parts_;
   float level_ = 0.0F;
-  std::uint64_t since_ticks_ = 0;
-  std::int64_t since_part_ = 0;   // the part that holds since_ticks_
+  std::int64_t since_units_ = 0;  // when the level was last integrated to (see IntegrateTo)
+  std::int64_t since_part_ = 0;   // the part that holds since_units_
   std::int64_t first_index_ = 0;  // index (at the oversampled rate) of area_[0]
   std::vector<double> area_;      // level x time, in units of 1 / (timer clock x output rate) s
   std::size_t filled_ = 0;        // area_ is zero from here on
@@ -114,6 +136,11 @@ class AudioMixer {
     std::unique_ptr<LevelChannel> channel;
     LevelSource* source = nullptr;
   };
+  // Runs the DC blocker over the mixed samples, in place.
+  void BlockDirectCurrent(std::span<float> samples);
+  // Scales, clamps and rounds the mixed samples to 16 bits.
+  static void ToOutputSamples(std::span<const float> mixed, std::span<std::int16_t> out);
+
   std::vector<Entry> channels_;
   std::int64_t next_index_ = 0;
   std::vector<float> mix_, scratch_;

@@ -5,7 +5,7 @@
 namespace pc {
 
 KeyboardController::KeyboardController(Pc& pc)
-    : pc_(pc), next_byte_event_(pc.scheduler().AddEvent([this] { LoadNext(); })) {}
+    : pc_(pc), next_byte_event_(pc.scheduler().AddEvent<&KeyboardController::LoadNext>(*this)) {}
 
 void KeyboardController::Press(const KeyStroke& key) {
   queue_.push_back(Byte{key.make_code, key});

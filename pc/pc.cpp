@@ -18,7 +18,7 @@ Pc::Pc(HostLink& host, const PcOptions& options)
       dma_(memory_),
       audio_input_(*this, host),
       sound_blaster_(scheduler_, pic_, dma_, mixer_, audio_input_),
-      beep_off_event_(scheduler_.AddEvent([this] { EndBeep(); })) {
+      beep_off_event_(scheduler_.AddEvent<&Pc::EndBeep>(*this)) {
   ports_.Claim(Pic::kCommandPort, 2, &pic_);
   ports_.Claim(KeyboardController::kDataPort, 1, &keyboard_controller_);
   ports_.Claim(Ega::kSequencerIndexPort, 2, &ega_);
@@ -77,9 +77,6 @@ void Pc::EndBeep() {
   pit_.Out8(Pit::kPortB, static_cast<std::uint8_t>(pit_.In8(Pit::kPortB) & ~0x03));
 }
 
-void Pc::BeepOverBefore(std::uint16_t port) {
-  if (beep_sounding_ && (port == Pit::kChannel2Port || port == Pit::kControlPort || port == Pit::kPortB)) EndBeep();
-}
 
 Pc::~Pc() = default;
 
@@ -101,11 +98,21 @@ void Pc::InstallBiosHandlers() {
 }
 
 FarPtr Pc::RegisterHandler(Handler handler) {
+  const FarPtr address = RegisterHandler(nullptr, nullptr);
+  // The map's node stays where it is, so its Handler has a fixed address.
+  RegisteredHandler& registered = handlers_[LinearAddress(address)];
+  registered.owned = std::move(handler);
+  registered.context = &registered.owned;
+  registered.call = [](void* owned) { (*static_cast<Handler*>(owned))(); };
+  return address;
+}
+
+FarPtr Pc::RegisterHandler(HandlerFunction handler, void* context) {
   // Addresses of unregistered handlers are used again once the offsets wrap.
   while (handlers_.contains(LinearAddress(FarPtr{kHandlerSegment, next_handler_offset_}))) ++next_handler_offset_;
   const FarPtr address{kHandlerSegment, next_handler_offset_};
   ++next_handler_offset_;
-  handlers_[LinearAddress(address)] = std::move(handler);
+  handlers_[LinearAddress(address)] = RegisteredHandler{handler, context, {}};
   vector_lookups_.fill(VectorLookup{});
   return address;
 }
@@ -122,7 +129,7 @@ void Pc::SetVector(std::uint8_t vector, FarPtr address) {
   memory_.WriteFarPtr(std::uint32_t{vector} * 4, address);
 }
 
-const Pc::Handler* Pc::HandlerAt(std::uint8_t vector) {
+const Pc::RegisteredHandler* Pc::HandlerAt(std::uint8_t vector) {
   // The vector table lies in plain RAM (0000:0000..0000:03FF).
   const std::span<const std::uint8_t, 4> entry = memory_.AllRam().subspan(std::size_t{vector} * 4).first<4>();
   const FarPtr address{static_cast<std::uint16_t>(entry[2] | (entry[3] << 8)),
@@ -137,21 +144,21 @@ const Pc::Handler* Pc::HandlerAt(std::uint8_t vector) {
 }
 
 void Pc::Interrupt(std::uint8_t vector) {
-  const Handler* handler = HandlerAt(vector);
+  const RegisteredHandler* handler = HandlerAt(vector);
   if (handler == nullptr) return;
   const bool was_enabled = interrupts_enabled_;
   interrupts_enabled_ = false;
   ++interrupt_depth_;
   // The handler may unregister itself: it then lives on in
   // retired_handlers_ until no interrupt runs.
-  (*handler)();
+  handler->call(handler->context);
   --interrupt_depth_;
   if (interrupt_depth_ == 0 && !retired_handlers_.empty()) retired_handlers_.clear();
   interrupts_enabled_ = was_enabled;
 }
 
 void Pc::DeliverRequestedInterrupts() {
-  while (interrupts_enabled_) {
+  while (interrupts_enabled_ && pic_.Requesting()) {
     const int irq = pic_.Pending();
     if (irq < 0) return;
     pic_.Acknowledge(irq);
@@ -186,17 +193,6 @@ void Pc::JumpTo(std::uint64_t when) {
   if (when > Now()) AdvanceTo(when);
 }
 
-std::uint8_t Pc::In8(std::uint16_t port) {
-  Elapse(kPortAccessTicks);
-  BeepOverBefore(port);
-  return ports_.In8(port);
-}
-
-void Pc::Out8(std::uint16_t port, std::uint8_t value) {
-  Elapse(kPortAccessTicks);
-  BeepOverBefore(port);
-  ports_.Out8(port, value);
-}
 
 void Pc::Out16(std::uint16_t port, std::uint16_t value) {
   Elapse(kPortAccessTicks);
@@ -224,8 +220,10 @@ void Pc::Halt() {
   // interrupt on the way (host input) ends the wait, as it ends HLT.
   const std::uint64_t delivered = interrupts_delivered_;
   while (Now() < next && interrupts_delivered_ == delivered) {
+    // Each step reaches an event or a host turn: AdvanceTo's shortcut for
+    // steps that reach neither would never apply.
     const std::uint64_t step = std::min(next, next_service_ticks_);
-    AdvanceTo(step > Now() ? step : Now() + 1);
+    AdvanceThroughEvents(step > Now() ? step : Now() + 1);
   }
   HonourExitRequest();
 }

@@ -65,8 +65,16 @@ class Pc {
   std::uint64_t Now() const { return scheduler_.Now(); }
 
   // Port accesses as the processor makes them; each takes bus time.
-  std::uint8_t In8(std::uint16_t port);
-  void Out8(std::uint16_t port, std::uint8_t value);
+  std::uint8_t In8(std::uint16_t port) {
+    Elapse(kPortAccessTicks);
+    BeepOverBefore(port);
+    return ports_.In8(port);
+  }
+  void Out8(std::uint16_t port, std::uint8_t value) {
+    Elapse(kPortAccessTicks);
+    BeepOverBefore(port);
+    ports_.Out8(port, value);
+  }
   // A 16-bit OUT: low byte to `port`, high byte to `port + 1`.
   void Out16(std::uint16_t port, std::uint16_t value);
 
@@ -101,6 +109,10 @@ class Pc {
   // of its own, which is what the vector table holds.
   using Handler = std::function<void()>;
   FarPtr RegisterHandler(Handler handler);
+  // The same as a plain call of `handler(context)`, for handlers that run
+  // thousands of times a second (a playback's timer tick).
+  using HandlerFunction = void (*)(void* context);
+  FarPtr RegisterHandler(HandlerFunction handler, void* context);
   void UnregisterHandler(FarPtr address);
   FarPtr GetVector(std::uint8_t vector);
   void SetVector(std::uint8_t vector, FarPtr address);
@@ -169,14 +181,21 @@ class Pc {
   void AdvanceThroughEvents(std::uint64_t target);
   // The handler a vector names, or nullptr: looked up once per address the
   // vector holds, until a handler is registered or unregistered.
-  const Handler* HandlerAt(std::uint8_t vector);
+  struct RegisteredHandler {
+    HandlerFunction call = nullptr;
+    void* context = nullptr;
+    Handler owned;  // what `context` points to when registered as a Handler
+  };
+  const RegisteredHandler* HandlerAt(std::uint8_t vector);
   // Ends the program when a host asked for it.
   void HonourExitRequest();
   void InstallBiosHandlers();
   void InstallSoundHardware();
   void EndBeep();
   // Ends a sounding beep before the program touches `port`, if it is the speaker's.
-  void BeepOverBefore(std::uint16_t port);
+  void BeepOverBefore(std::uint16_t port) {
+    if (beep_sounding_ && (port == Pit::kChannel2Port || port == Pit::kControlPort || port == Pit::kPortB)) EndBeep();
+  }
 
   HostLink& host_;
   Memory memory_;
@@ -190,17 +209,17 @@ class Pc {
   bool in_service_ = false;
   std::optional<int> exit_request_;
 
-  std::map<std::uint32_t, Handler> handlers_;  // by linear address of the handler
+  std::map<std::uint32_t, RegisteredHandler> handlers_;  // by linear address of the handler
   std::uint16_t next_handler_offset_ = 0;
   struct VectorLookup {
     std::uint32_t linear = kNoAddress;  // the vector's address when `handler` was found
-    const Handler* handler = nullptr;
+    const RegisteredHandler* handler = nullptr;
   };
   static constexpr std::uint32_t kNoAddress = 0xFFFFFFFF;
   std::array<VectorLookup, 256> vector_lookups_{};
   // Handlers unregistered while an interrupt runs (perhaps themselves): kept
   // alive until the outermost interrupt returns.
-  std::vector<std::map<std::uint32_t, Handler>::node_type> retired_handlers_;
+  std::vector<std::map<std::uint32_t, RegisteredHandler>::node_type> retired_handlers_;
 
   KeyboardController keyboard_controller_;
   BiosKeyboard bios_keyboard_;

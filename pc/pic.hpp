@@ -1,6 +1,7 @@
 #pragma once
 // The master 8259 interrupt controller: IRQ 0..7 on vectors 08h..0Fh, the mask
 // register at port 21h, non-specific end of interrupt through port 20h.
+#include <bit>
 #include <cstdint>
 
 #include "hardware.hpp"
@@ -21,11 +22,22 @@ class Pic final : public PortDevice {
 
   // The highest-priority request that is unmasked and not blocked by an
   // interrupt in service, or -1.
-  int Pending() const;
+  int Pending() const {
+    const auto asking = static_cast<std::uint8_t>(request_ & ~mask_);
+    if (asking == 0) return -1;  // nothing unmasked is asking
+    // Line 0 has the highest priority; a request waits behind any line of
+    // equal or higher priority in service.
+    const int irq = std::countr_zero(asking);
+    return irq < std::countr_zero(in_service_) ? irq : -1;
+  }
   // Whether any unmasked request waits (the cheap test before Pending).
   bool Requesting() const { return (request_ & ~mask_) != 0; }
   // Moves the request into service (the processor acknowledged it).
-  void Acknowledge(int irq);
+  void Acknowledge(int irq) {
+    const auto bit = static_cast<std::uint8_t>(1u << irq);
+    request_ &= static_cast<std::uint8_t>(~bit);
+    in_service_ |= bit;
+  }
 
   std::uint8_t Mask() const { return mask_; }
   std::uint8_t InService() const { return in_service_; }

@@ -20,8 +20,13 @@ class PortBus {
   void Release(std::uint16_t first, std::uint16_t count);
   PortDevice* DeviceAt(std::uint16_t port) const { return devices_[port]; }
 
-  std::uint8_t In8(std::uint16_t port);
-  void Out8(std::uint16_t port, std::uint8_t value);
+  std::uint8_t In8(std::uint16_t port) {
+    PortDevice* d = devices_[port];
+    return d != nullptr ? d->In8(port) : 0xFF;
+  }
+  void Out8(std::uint16_t port, std::uint8_t value) {
+    if (PortDevice* d = devices_[port]; d != nullptr) d->Out8(port, value);
+  }
 
  private:
   std::array<PortDevice*, 0x10000> devices_{};  // not owned; the PC owns its devices

@@ -5,7 +5,13 @@
 namespace pc {
 
 Scheduler::EventId Scheduler::AddEvent(std::function<void()> fire) {
-  events_.push_back(Event{kNever, std::move(fire)});
+  callbacks_.push_back(std::make_unique<std::function<void()>>(std::move(fire)));
+  return AddEvent([](void* callback) { (*static_cast<std::function<void()>*>(callback))(); },
+                  callbacks_.back().get());
+}
+
+Scheduler::EventId Scheduler::AddEvent(FireFunction fire, void* context) {
+  events_.push_back(Event{kNever, fire, context});
   return events_.size() - 1;
 }
 
@@ -43,7 +49,7 @@ bool Scheduler::FireEarliest() {
   if (due.when > now_) now_ = due.when;
   due.when = kNever;
   RecomputeNext();
-  due.fire();
+  due.fire(due.context);
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <vector>
 
 namespace pc {
@@ -21,6 +22,15 @@ class Scheduler {
   // Registers an event source; `fire` runs when the clock reaches the armed time.
   // The callback may re-arm its own event.
   EventId AddEvent(std::function<void()> fire);
+  // The same for a device: `fire(context)` is a plain call, which keeps the
+  // events that come thousands of times a second (timer ticks, DSP samples) cheap.
+  using FireFunction = void (*)(void* context);
+  EventId AddEvent(FireFunction fire, void* context);
+  // An event that calls `Method` of `device`.
+  template <auto Method, typename Device>
+  EventId AddEvent(Device& device) {
+    return AddEvent([](void* context) { (static_cast<Device*>(context)->*Method)(); }, &device);
+  }
   void Arm(EventId id, std::uint64_t when_ticks);
   void Disarm(EventId id);
   bool Armed(EventId id) const { return events_[id].when != kNever; }
@@ -44,12 +54,14 @@ class Scheduler {
  private:
   struct Event {
     std::uint64_t when = kNever;
-    std::function<void()> fire;
+    FireFunction fire = nullptr;
+    void* context = nullptr;
   };
   void RecomputeNext();
   bool FireEarliest();
 
   std::vector<Event> events_;
+  std::vector<std::unique_ptr<std::function<void()>>> callbacks_;  // of AddEvent(std::function)
   std::uint64_t now_ = 0;
   std::uint64_t next_ = kNever;  // earliest armed event, kept up to date
   EventId next_id_ = 0;          // the first registered of the events due at next_

@@ -56,7 +56,7 @@ SoundBlaster::SoundBlaster(Scheduler& scheduler, Pic& pic, Dma& dma, AudioMixer&
       dma_(dma),
       input_(input),
       dac_(mixer.AddChannel(MakeLineOutFilter())),
-      sample_event_(scheduler.AddEvent([this] { SampleDue(); })) {}
+      sample_event_(scheduler.AddEvent<&SoundBlaster::SampleDue>(*this)) {}
 
 void SoundBlaster::Attach(PortBus& bus, SoundBlasterConfig config) {
   Detach(bus);

@@ -16,7 +16,7 @@ Pit::Pit(Scheduler& scheduler, Pic& pic, AudioMixer& mixer)
       pic_(pic),
       speaker_(mixer.AddChannel(MakeSpeakerConeFilter(double{kAudioRateHz} * kSpeakerOversampling), this,
                                 kSpeakerOversampling)),
-      tick_event_(scheduler.AddEvent([this] { Tick0(); })) {}
+      tick_event_(scheduler.AddEvent<&Pit::Tick0>(*this)) {}
 
 void Pit::Out8(std::uint16_t port, std::uint8_t value) {
   switch (port) {
@@ -164,7 +164,15 @@ float Pit::SpeakerLevel(std::uint64_t when_ticks) const {
 }
 
 void Pit::RenderTo(std::uint64_t now_ticks) {
-  if ((port_b_ & kSpeakerDataBit) != 0) {
+  const Channel& c = channels_[2];
+  if ((port_b_ & kSpeakerDataBit) == 0) {
+    // The speaker rests whatever channel 2 does.
+  } else if (c.mode == 0) {
+    // A one-shot pulse has at most one edge: its end, when the output goes
+    // high (the playback's hot path: one pulse per timer tick).
+    const std::uint64_t edge = c.load_ticks + EffectiveCount(c);
+    if (c.loaded && edge > rendered_ticks_ && edge <= now_ticks) speaker_.Set(edge, 1.0F);
+  } else {
     for (std::uint64_t edge = NextChannel2Edge(rendered_ticks_); edge <= now_ticks;
          edge = NextChannel2Edge(edge)) {
       speaker_.Set(edge, SpeakerLevel(edge));

@@ -112,6 +112,28 @@ void RestoreTimer(pc::Pc& pc) {
   pc.Out8(kTimerChannel2, 0x05);
 }
 
+// What the interrupt handlers of one playback reach, through one pointer.
+struct HandlerContext {
+  pc::Pc& pc;
+  const SoundEngine& engine;
+  PlaybackState& s;
+};
+
+void KeyHandlerCall(void* context) {
+  auto& c = *static_cast<HandlerContext*>(context);
+  KeyHandler(c.pc, c.s);
+}
+
+void SpeakerTickCall(void* context) {
+  auto& c = *static_cast<HandlerContext*>(context);
+  SpeakerTickHandler(c.pc, c.engine, c.s);
+}
+
+void CommonTickCall(void* context) {
+  auto& c = *static_cast<HandlerContext*>(context);
+  CommonTickHandler(c.pc, c.s);
+}
+
 // The loops below would write the same byte again and again until an
 // interrupt moves the position; instead they wait for that interrupt
 // (Pc::Halt), which sends exactly the same levels at the same times.
@@ -224,17 +246,11 @@ void PlayBlock(pc::Pc& pc, const SoundEngine& engine, const BlockRequest& reques
   pc.Cli();
   const pc::FarPtr saved_timer = pc.GetVector(kTimerVector);
   const pc::FarPtr saved_keyboard = pc.GetVector(kKeyboardVector);
-  // The handlers reach everything through one pointer, which keeps them
-  // cheap to call.
-  struct Context {
-    pc::Pc& pc;
-    const SoundEngine& engine;
-    PlaybackState& s;
-  } context{pc, engine, s};
-  const pc::FarPtr key_handler = pc.RegisterHandler([&context] { KeyHandler(context.pc, context.s); });
-  const pc::FarPtr tick_handler =
-      speaker ? pc.RegisterHandler([&context] { SpeakerTickHandler(context.pc, context.engine, context.s); })
-              : pc.RegisterHandler([&context] { CommonTickHandler(context.pc, context.s); });
+  // The handlers reach everything through one pointer and are plain
+  // function calls, which keeps them cheap.
+  HandlerContext context{pc, engine, s};
+  const pc::FarPtr key_handler = pc.RegisterHandler(KeyHandlerCall, &context);
+  const pc::FarPtr tick_handler = pc.RegisterHandler(speaker ? SpeakerTickCall : CommonTickCall, &context);
   pc.SetVector(kKeyboardVector, key_handler);
   pc.SetVector(kTimerVector, tick_handler);
 

@@ -1,0 +1,103 @@
+// The speaker's cascade gives the same bits under every schedule of its
+// sections, for blocks of any length (the pipelines fill and empty at each
+// block's ends), after Settle, and keeping every result or every fourth.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <memory>
+#include <ostream>
+#include <random>
+#include <span>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "pc/audio_mixer.hpp"
+
+namespace {
+
+std::ostream& operator<<(std::ostream& os, pc::CascadeSchedule schedule) {
+  switch (schedule) {
+    case pc::CascadeSchedule::kSectionBySection: return os << "SectionBySection";
+    case pc::CascadeSchedule::kPairs: return os << "Pairs";
+    case pc::CascadeSchedule::kFourLanes: return os << "FourLanes";
+    case pc::CascadeSchedule::kFastest: return os << "Fastest";
+  }
+  return os;
+}
+
+// Pulses of the speaker's kind (0 or 1 held for a few parts) with the odd
+// fractional part where a pulse edge falls inside one.
+std::vector<float> PulseTrain(std::size_t count) {
+  std::mt19937 random(7);
+  std::vector<float> parts(count);
+  float level = 0.0F;
+  for (float& p : parts) {
+    if (random() % 3 == 0) level = 1.0F - level;
+    p = random() % 5 == 0 ? static_cast<float>(random() % 1000) / 1000.0F : level;
+  }
+  return parts;
+}
+
+// Block lengths that cross every fill and drain case of the pipelines.
+constexpr std::size_t kBlocks[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 13, 176, 3, 1, 4, 177, 64};
+
+// The results kept: every one, or every fourth of each block (as an
+// oversampled channel keeps them).
+std::vector<float> Filtered(pc::CascadeSchedule schedule, std::size_t keep_every) {
+  const std::unique_ptr<pc::AudioFilter> filter =
+      pc::MakeSpeakerConeFilter(44100.0 * pc::kSpeakerOversampling, schedule);
+  std::size_t total = 0;
+  for (const std::size_t n : kBlocks) total += n;
+  std::vector<float> samples = PulseTrain(2 * total);
+  std::vector<float> kept;
+  std::size_t at = 0;
+  for (int round = 0; round < 2; ++round) {
+    for (const std::size_t n : kBlocks) {
+      const std::span<float> block = std::span<float>(samples).subspan(at, n);
+      at += n;
+      if (keep_every == 1) {
+        filter->Process(block);
+        kept.insert(kept.end(), block.begin(), block.end());
+        continue;
+      }
+      std::vector<float> picked((n + keep_every - 1) / keep_every);
+      filter->ProcessKeeping(block, keep_every, picked);
+      kept.insert(kept.end(), picked.begin(), picked.end());
+    }
+    filter->Settle(0.25F);  // a held level between the two rounds
+  }
+  return kept;
+}
+
+class CascadeSchedules : public ::testing::TestWithParam<pc::CascadeSchedule> {};
+
+TEST_P(CascadeSchedules, GiveTheBitsOfSectionBySection) {
+  if (!pc::CascadeScheduleAvailable(GetParam())) GTEST_SKIP() << "this processor lacks the schedule";
+  for (const std::size_t keep_every : {1U, 4U}) {
+    const std::vector<float> expected = Filtered(pc::CascadeSchedule::kSectionBySection, keep_every);
+    if (keep_every == 1) {
+      ASSERT_NE(expected, PulseTrain(expected.size()));  // the cascade filtered something
+    }
+    const std::vector<float> got = Filtered(GetParam(), keep_every);
+    ASSERT_EQ(got.size(), expected.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      ASSERT_EQ(std::bit_cast<std::uint32_t>(got[i]), std::bit_cast<std::uint32_t>(expected[i]))
+          << "result " << i << " keeping every " << keep_every;
+    }
+  }
+}
+
+std::string ScheduleName(const ::testing::TestParamInfo<pc::CascadeSchedule>& param) {
+  std::ostringstream name;
+  name << param.param;
+  return name.str();
+}
+
+INSTANTIATE_TEST_SUITE_P(Speaker, CascadeSchedules,
+                         ::testing::Values(pc::CascadeSchedule::kPairs, pc::CascadeSchedule::kFourLanes,
+                                           pc::CascadeSchedule::kFastest),
+                         ScheduleName);
+
+}  // namespace
