@@ -11,13 +11,14 @@ Scheduler::EventId Scheduler::AddEvent(std::function<void()> fire) {
 }
 
 Scheduler::EventId Scheduler::AddEvent(FireFunction fire, void* context) {
-  events_.push_back(Event{kNever, fire, context});
-  return events_.size() - 1;
+  when_.push_back(kNever);
+  calls_.push_back(Call{fire, context});
+  return when_.size() - 1;
 }
 
 void Scheduler::Arm(EventId id, std::uint64_t when_ticks) {
-  const std::uint64_t old = events_[id].when;
-  events_[id].when = when_ticks;
+  const std::uint64_t old = when_[id];
+  when_[id] = when_ticks;
   if (when_ticks < next_ || (when_ticks == next_ && id < next_id_)) {
     next_ = when_ticks;
     next_id_ = id;
@@ -27,28 +28,35 @@ void Scheduler::Arm(EventId id, std::uint64_t when_ticks) {
 }
 
 void Scheduler::Disarm(EventId id) {
-  const std::uint64_t old = events_[id].when;
-  events_[id].when = kNever;
+  const std::uint64_t old = when_[id];
+  when_[id] = kNever;
   if (old == next_) RecomputeNext();
 }
 
 void Scheduler::RecomputeNext() {
-  next_ = kNever;
-  next_id_ = 0;
-  for (EventId id = 0; id < events_.size(); ++id) {
-    if (events_[id].when < next_) {
-      next_ = events_[id].when;
-      next_id_ = id;
+  // In locals, which the loop keeps in registers; the first of equal times
+  // wins, as only a strictly earlier one replaces it.
+  std::uint64_t next = kNever;
+  EventId next_id = 0;
+  const std::size_t count = when_.size();
+  const std::uint64_t* const when = when_.data();
+  for (EventId id = 0; id < count; ++id) {
+    if (when[id] < next) {
+      next = when[id];
+      next_id = id;
     }
   }
+  next_ = next;
+  next_id_ = next_id;
 }
 
 bool Scheduler::FireEarliest() {
   // Earliest due event; ties go to the source registered first.
-  Event& due = events_[next_id_];
-  if (due.when > now_) now_ = due.when;
-  due.when = kNever;
+  const EventId id = next_id_;
+  if (when_[id] > now_) now_ = when_[id];
+  when_[id] = kNever;
   RecomputeNext();
+  const Call due = calls_[id];
   due.fire(due.context);
   return true;
 }

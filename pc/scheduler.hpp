@@ -33,7 +33,7 @@ class Scheduler {
   }
   void Arm(EventId id, std::uint64_t when_ticks);
   void Disarm(EventId id);
-  bool Armed(EventId id) const { return events_[id].when != kNever; }
+  bool Armed(EventId id) const { return when_[id] != kNever; }
 
   std::uint64_t Now() const { return now_; }
   std::uint64_t NextEventTime() const { return next_; }
@@ -52,15 +52,17 @@ class Scheduler {
   }
 
  private:
-  struct Event {
-    std::uint64_t when = kNever;
+  struct Call {
     FireFunction fire = nullptr;
     void* context = nullptr;
   };
   void RecomputeNext();
   bool FireEarliest();
 
-  std::vector<Event> events_;
+  // The armed times (kNever when not armed) apart from the calls: the search
+  // for the earliest, which follows every fired event, reads one short array.
+  std::vector<std::uint64_t> when_;
+  std::vector<Call> calls_;
   std::vector<std::unique_ptr<std::function<void()>>> callbacks_;  // of AddEvent(std::function)
   std::uint64_t now_ = 0;
   std::uint64_t next_ = kNever;  // earliest armed event, kept up to date
