@@ -130,15 +130,18 @@ void Pc::SetVector(std::uint8_t vector, FarPtr address) {
 }
 
 const Pc::RegisteredHandler* Pc::HandlerAt(std::uint8_t vector) {
-  // The vector table lies in plain RAM (0000:0000..0000:03FF).
+  // The vector table lies in plain RAM (0000:0000..0000:03FF). The entry's
+  // four bytes as they are stored name the handler as well as the address
+  // they make, so the usual case (the same entry as last time) compares them
+  // without forming the address.
   const std::span<const std::uint8_t, 4> entry = memory_.AllRam().subspan(std::size_t{vector} * 4).first<4>();
-  const FarPtr address{static_cast<std::uint16_t>(entry[2] | (entry[3] << 8)),
-                       static_cast<std::uint16_t>(entry[0] | (entry[1] << 8))};
-  const std::uint32_t linear = LinearAddress(address);
+  const std::uint32_t stored = std::uint32_t{entry[0]} | (std::uint32_t{entry[1]} << 8) |
+                               (std::uint32_t{entry[2]} << 16) | (std::uint32_t{entry[3]} << 24);
   VectorLookup& lookup = vector_lookups_[vector];
-  if (lookup.linear != linear) {
-    const auto it = handlers_.find(linear);
-    lookup = VectorLookup{linear, it == handlers_.end() ? nullptr : &it->second};
+  if (lookup.entry != stored) {
+    const FarPtr address{static_cast<std::uint16_t>(stored >> 16), static_cast<std::uint16_t>(stored & 0xFFFF)};
+    const auto it = handlers_.find(LinearAddress(address));
+    lookup = VectorLookup{stored, it == handlers_.end() ? nullptr : &it->second};
   }
   return lookup.handler;
 }

@@ -212,10 +212,10 @@ class Pc {
   std::map<std::uint32_t, RegisteredHandler> handlers_;  // by linear address of the handler
   std::uint16_t next_handler_offset_ = 0;
   struct VectorLookup {
-    std::uint32_t linear = kNoAddress;  // the vector's address when `handler` was found
+    std::uint64_t entry = kUnknownEntry;  // the vector's four bytes when `handler` was found
     const RegisteredHandler* handler = nullptr;
   };
-  static constexpr std::uint32_t kNoAddress = 0xFFFFFFFF;
+  static constexpr std::uint64_t kUnknownEntry = std::uint64_t{1} << 32;  // matches no four bytes
   std::array<VectorLookup, 256> vector_lookups_{};
   // Handlers unregistered while an interrupt runs (perhaps themselves): kept
   // alive until the outermost interrupt returns.
