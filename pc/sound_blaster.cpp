@@ -73,15 +73,16 @@ void SoundBlaster::Detach(PortBus& bus) {
 
 std::uint8_t SoundBlaster::In8(std::uint16_t port) {
   if (!config_) return 0xFF;
-  switch (port - config_->base_port) {
+  const int offset = port - config_->base_port;
+  // The write status first: a program polls it before every byte it sends.
+  if (offset == kWritePort) return Now() < busy_until_ticks_ ? 0xFF : 0x7F;
+  switch (offset) {
     case kReadDataPort:
       if (!answers_.empty()) {
         last_answer_ = answers_.front();
         answers_.pop_front();
       }
       return last_answer_;
-    case kWritePort:
-      return Now() < busy_until_ticks_ ? 0xFF : 0x7F;
     case kReadStatusPort:
       pic_.Lower(config_->irq);  // acknowledges the card's interrupt
       return answers_.empty() ? 0x7F : 0xFF;
@@ -92,22 +93,21 @@ std::uint8_t SoundBlaster::In8(std::uint16_t port) {
 
 void SoundBlaster::Out8(std::uint16_t port, std::uint8_t value) {
   if (!config_) return;
-  switch (port - config_->base_port) {
-    case kResetPort:
-      if ((value & 1) != 0) {
-        in_reset_ = true;
-        Reset();
-      } else if (in_reset_) {
-        in_reset_ = false;
-        answers_.push_back(kResetAnswer);
-      }
-      break;
-    case kWritePort:
-      busy_until_ticks_ = Now() + kBusyTicks;
-      WriteCommandByte(value);
-      break;
-    default:
-      break;
+  const int offset = port - config_->base_port;
+  // Commands and their arguments first: nearly every write is one.
+  if (offset == kWritePort) {
+    busy_until_ticks_ = Now() + kBusyTicks;
+    WriteCommandByte(value);
+    return;
+  }
+  if (offset == kResetPort) {
+    if ((value & 1) != 0) {
+      in_reset_ = true;
+      Reset();
+    } else if (in_reset_) {
+      in_reset_ = false;
+      answers_.push_back(kResetAnswer);
+    }
   }
 }
 
@@ -134,10 +134,11 @@ void SoundBlaster::WriteCommandByte(std::uint8_t value) {
 
 void SoundBlaster::RunCommand() {
   args_needed_ = 0;
+  if (command_ == 0x10) {  // direct output, once per sample: before the others
+    SetDac(args_[0]);
+    return;
+  }
   switch (command_) {
-    case 0x10:
-      SetDac(args_[0]);
-      break;
     case 0x14:
       StartTransfer(Transfer::Output, static_cast<std::uint16_t>(args_[0] | (args_[1] << 8)));
       break;
