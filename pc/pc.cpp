@@ -129,22 +129,14 @@ void Pc::SetVector(std::uint8_t vector, FarPtr address) {
   memory_.WriteFarPtr(std::uint32_t{vector} * 4, address);
 }
 
-const Pc::RegisteredHandler* Pc::HandlerAt(std::uint8_t vector) {
-  // The vector table lies in plain RAM (0000:0000..0000:03FF). The entry's
-  // four bytes as they are stored name the handler as well as the address
-  // they make, so the usual case (the same entry as last time) compares them
-  // without forming the address.
-  const std::span<const std::uint8_t, 4> entry = memory_.AllRam().subspan(std::size_t{vector} * 4).first<4>();
-  const std::uint32_t stored = std::uint32_t{entry[0]} | (std::uint32_t{entry[1]} << 8) |
-                               (std::uint32_t{entry[2]} << 16) | (std::uint32_t{entry[3]} << 24);
-  VectorLookup& lookup = vector_lookups_[vector];
-  if (lookup.entry != stored) {
-    const FarPtr address{static_cast<std::uint16_t>(stored >> 16), static_cast<std::uint16_t>(stored & 0xFFFF)};
-    const auto it = handlers_.find(LinearAddress(address));
-    lookup = VectorLookup{stored, it == handlers_.end() ? nullptr : &it->second};
-  }
-  return lookup.handler;
+const Pc::RegisteredHandler* Pc::FindHandler(std::uint8_t vector, std::uint32_t stored) {
+  const FarPtr address{static_cast<std::uint16_t>(stored >> 16), static_cast<std::uint16_t>(stored & 0xFFFF)};
+  const auto it = handlers_.find(LinearAddress(address));
+  vector_lookups_[vector] = VectorLookup{stored, it == handlers_.end() ? nullptr : &it->second};
+  return vector_lookups_[vector].handler;
 }
+
+void Pc::ReleaseRetiredHandlers() { retired_handlers_.clear(); }
 
 void Pc::Interrupt(std::uint8_t vector) {
   const RegisteredHandler* handler = HandlerAt(vector);
@@ -156,7 +148,7 @@ void Pc::Interrupt(std::uint8_t vector) {
   // retired_handlers_ until no interrupt runs.
   handler->call(handler->context);
   --interrupt_depth_;
-  if (interrupt_depth_ == 0 && !retired_handlers_.empty()) retired_handlers_.clear();
+  if (interrupt_depth_ == 0 && !retired_handlers_.empty()) ReleaseRetiredHandlers();
   interrupts_enabled_ = was_enabled;
 }
 

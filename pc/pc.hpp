@@ -186,7 +186,21 @@ class Pc {
     void* context = nullptr;
     Handler owned;  // what `context` points to when registered as a Handler
   };
-  const RegisteredHandler* HandlerAt(std::uint8_t vector);
+  const RegisteredHandler* HandlerAt(std::uint8_t vector) {
+    // The vector table lies in plain RAM (0000:0000..0000:03FF). The entry's
+    // four bytes as they are stored name the handler as well as the address
+    // they make, so the usual case (the same entry as last time) compares
+    // them without forming the address.
+    const std::span<const std::uint8_t, 4> entry = memory_.AllRam().subspan(std::size_t{vector} * 4).first<4>();
+    const std::uint32_t stored = std::uint32_t{entry[0]} | (std::uint32_t{entry[1]} << 8) |
+                                 (std::uint32_t{entry[2]} << 16) | (std::uint32_t{entry[3]} << 24);
+    const VectorLookup& lookup = vector_lookups_[vector];
+    return lookup.entry == stored ? lookup.handler : FindHandler(vector, stored);
+  }
+  // Looks the handler up in the map and remembers it for the vector.
+  [[gnu::noinline]] const RegisteredHandler* FindHandler(std::uint8_t vector, std::uint32_t stored);
+  // Frees the handlers unregistered during an interrupt (out of the delivery path).
+  [[gnu::noinline]] void ReleaseRetiredHandlers();
   // Ends the program when a host asked for it.
   void HonourExitRequest();
   void InstallBiosHandlers();
