@@ -303,12 +303,14 @@ void LevelChannel::IntegrateTo(std::uint64_t when_ticks) {
   const std::int64_t u0 = since_units_;
   const auto u1 = static_cast<std::int64_t>(when_ticks * part_rate_hz_);
   if (u1 <= u0) return;
+  const std::int64_t k1 = u1 / kSampleUnits;
+  const auto needed = static_cast<std::size_t>(k1 - first_index_ + 1);
+  // Growing starts over (nothing changed yet), so that no value of this path
+  // has to live across the call.
+  if (area_.size() < needed) return GrowThenIntegrateTo(when_ticks, needed);
   since_units_ = u1;
   const std::int64_t k0 = since_part_;
-  const std::int64_t k1 = u1 / kSampleUnits;
   since_part_ = k1;
-  const auto needed = static_cast<std::size_t>(k1 - first_index_ + 1);
-  if (area_.size() < needed) GrowAreas(needed);
   if (level_ == 0.0F) return;
   filled_ = std::max(filled_, needed);
   const double level = level_;
@@ -326,6 +328,11 @@ void LevelChannel::IntegrateTo(std::uint64_t when_ticks) {
   const double whole = level * static_cast<double>(kSampleUnits);
   area[k] += whole;
   for (++k; k < k1; ++k) area[k] += whole;
+}
+
+void LevelChannel::GrowThenIntegrateTo(std::uint64_t when_ticks, std::size_t needed) {
+  GrowAreas(needed);
+  IntegrateTo(when_ticks);
 }
 
 void LevelChannel::GrowAreas(std::size_t needed) {

@@ -89,6 +89,7 @@ class LevelChannel {
   bool TakeSamples(std::int64_t end_index, std::span<float> out);
   // Makes room for areas up to `needed` (kept out of IntegrateTo's hot path).
   [[gnu::noinline]] void GrowAreas(std::size_t needed);
+  [[gnu::noinline]] void GrowThenIntegrateTo(std::uint64_t when_ticks, std::size_t needed);
   // The average level of each of the first parts.size() areas.
   void AverageAreas(std::span<float> parts) const;
   // Drops the first `parts` areas, keeping the rest (zero beyond filled_).
