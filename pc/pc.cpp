@@ -174,14 +174,16 @@ void Pc::AdvanceThroughEvents(std::uint64_t target) {
   while (scheduler_.FireNextDue(target)) DeliverInterrupts();
   scheduler_.MoveTo(target);
   DeliverInterrupts();
-  if (!in_service_ && Now() >= next_service_ticks_) {
-    in_service_ = true;
-    next_service_ticks_ = Now() + kHostServiceTicks;
-    FlushAudio();
-    host_.Service(*this);
-    in_service_ = false;
-    DeliverInterrupts();
-  }
+  if (!in_service_ && Now() >= next_service_ticks_) ServeHost();
+}
+
+void Pc::ServeHost() {
+  in_service_ = true;
+  next_service_ticks_ = Now() + kHostServiceTicks;
+  FlushAudio();
+  host_.Service(*this);
+  in_service_ = false;
+  DeliverInterrupts();
 }
 
 void Pc::JumpTo(std::uint64_t when) {

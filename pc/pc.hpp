@@ -179,6 +179,9 @@ class Pc {
     AdvanceThroughEvents(target);
   }
   void AdvanceThroughEvents(std::uint64_t target);
+  // The host's turn (about once a virtual millisecond): out of the event
+  // loop's path, which then keeps fewer registers.
+  [[gnu::noinline]] void ServeHost();
   // The handler a vector names, or nullptr: looked up once per address the
   // vector holds, until a handler is registered or unregistered.
   struct RegisteredHandler {
