@@ -50,7 +50,7 @@ void Scheduler::RecomputeNext() {
   next_id_ = next_id;
 }
 
-bool Scheduler::FireEarliest() {
+void Scheduler::FireEarliest() {
   // Earliest due event; ties go to the source registered first.
   const EventId id = next_id_;
   if (when_[id] > now_) now_ = when_[id];
@@ -58,7 +58,6 @@ bool Scheduler::FireEarliest() {
   RecomputeNext();
   const Call due = calls_[id];
   due.fire(due.context);
-  return true;
 }
 
 void Scheduler::AdvanceTo(std::uint64_t target, const std::function<void()>& after_each) {

@@ -46,7 +46,11 @@ class Scheduler {
   // The same in steps, for callers on a hot path: fires the earliest event
   // due at or before `target` and answers true, or answers false when none
   // is due. MoveTo then sets the clock to `target` (never backwards).
-  bool FireNextDue(std::uint64_t target) { return next_ <= target && next_ != kNever && FireEarliest(); }
+  bool FireNextDue(std::uint64_t target) {
+    if (next_ > target || next_ == kNever) return false;
+    FireEarliest();
+    return true;
+  }
   void MoveTo(std::uint64_t target) {
     if (target > now_) now_ = target;
   }
@@ -57,7 +61,8 @@ class Scheduler {
     void* context = nullptr;
   };
   void RecomputeNext();
-  bool FireEarliest();
+  // Fires the earliest armed event; the call is its last step (a tail call).
+  void FireEarliest();
 
   // The armed times (kNever when not armed) apart from the calls: the search
   // for the earliest, which follows every fired event, reads one short array.
