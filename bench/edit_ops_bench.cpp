@@ -10,12 +10,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstring>
-#include <ctime>
 #include <functional>
 #include <numbers>
 #include <vector>
 
+#include "bench/bench_timing.hpp"
 #include "editor/edit/byte_map.hpp"
 #include "editor/edit/echo.hpp"
 #include "editor/edit/resample.hpp"
@@ -23,13 +22,7 @@
 
 namespace {
 
-// The CPU time this thread has used, in seconds.
-double ThreadSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-using Bytes = std::vector<std::uint8_t>;
+using bench_support::Bytes;
 
 constexpr std::size_t kSampleBytes = 512 * 1024;
 
@@ -42,40 +35,9 @@ Bytes ToneSample(std::size_t length) {
   return bytes;
 }
 
-// Mean seconds of one memcpy of `count` bytes between two buffers.
-double MemcpySeconds(std::size_t count) {
-  Bytes from = ToneSample(count);
-  Bytes to(count);
-  constexpr int kRuns = 200;
-  std::memcpy(to.data(), from.data(), count);  // warm both buffers
-  const double start = ThreadSeconds();
-  for (int run = 0; run < kRuns; ++run) {
-    std::memcpy(to.data(), from.data(), count);
-    benchmark::DoNotOptimize(to.data());
-    benchmark::ClobberMemory();
-  }
-  return (ThreadSeconds() - start) / kRuns;
-}
-
-// Runs `operation` on a fresh copy of `sample` (resized to `working_bytes`)
-// each iteration, timing only the operation.
 void TimeAgainstMemcpy(benchmark::State& state, const Bytes& sample, std::size_t working_bytes,
                        std::size_t walked_bytes, const std::function<void(Bytes&)>& operation) {
-  const double memcpy_seconds = MemcpySeconds(walked_bytes);
-  Bytes work(working_bytes);
-  double total_seconds = 0;
-  for (auto _ : state) {
-    std::memcpy(work.data(), sample.data(), sample.size());
-    const double start = ThreadSeconds();
-    operation(work);
-    benchmark::ClobberMemory();
-    const double seconds = ThreadSeconds() - start;
-    state.SetIterationTime(seconds);
-    total_seconds += seconds;
-  }
-  const double mean_seconds = total_seconds / static_cast<double>(state.iterations());
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * walked_bytes));
-  state.counters["memcpy_ratio"] = memcpy_seconds / mean_seconds;
+  bench_support::TimeAgainstMemcpy(state, sample, working_bytes, walked_bytes, operation);
   state.counters["vectorised_lookup"] = tov::MapBytesIsVectorised() ? 1 : 0;
   state.counters["vectorised_walks"] = tov::ResampleWalksAreVectorised() ? 1 : 0;
 }

@@ -7,24 +7,17 @@
 // time / operation time.
 #include <benchmark/benchmark.h>
 
-#include <cstring>
-#include <ctime>
 #include <functional>
 #include <vector>
 
+#include "bench/bench_timing.hpp"
 #include "editor/edit/mix_ops.hpp"
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using bench_support::Bytes;
 
 constexpr std::size_t kSampleBytes = 512 * 1024;
-
-double ThreadSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
 
 Bytes Sawtooth(std::size_t length, int step) {
   Bytes bytes(length);
@@ -32,38 +25,8 @@ Bytes Sawtooth(std::size_t length, int step) {
   return bytes;
 }
 
-// Mean seconds of one memcpy of `count` bytes between two buffers.
-double MemcpySeconds(std::size_t count) {
-  const Bytes from = Sawtooth(count, 3);
-  Bytes to(count);
-  constexpr int kRuns = 200;
-  std::memcpy(to.data(), from.data(), count);  // warm both buffers
-  const double start = ThreadSeconds();
-  for (int run = 0; run < kRuns; ++run) {
-    std::memcpy(to.data(), from.data(), count);
-    benchmark::DoNotOptimize(to.data());
-    benchmark::ClobberMemory();
-  }
-  return (ThreadSeconds() - start) / kRuns;
-}
-
 void TimeAgainstMemcpy(benchmark::State& state, const std::function<void(Bytes&)>& operation) {
-  const Bytes sample = Sawtooth(kSampleBytes, 7);
-  const double memcpy_seconds = MemcpySeconds(kSampleBytes);
-  Bytes work(kSampleBytes);
-  double total_seconds = 0;
-  for (auto _ : state) {
-    std::memcpy(work.data(), sample.data(), sample.size());
-    const double start = ThreadSeconds();
-    operation(work);
-    benchmark::ClobberMemory();
-    const double seconds = ThreadSeconds() - start;
-    state.SetIterationTime(seconds);
-    total_seconds += seconds;
-  }
-  const double mean_seconds = total_seconds / static_cast<double>(state.iterations());
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kSampleBytes));
-  state.counters["memcpy_ratio"] = memcpy_seconds / mean_seconds;
+  bench_support::TimeAgainstMemcpy(state, Sawtooth(kSampleBytes, 7), kSampleBytes, kSampleBytes, operation);
 }
 
 void BM_Back512K(benchmark::State& state) {

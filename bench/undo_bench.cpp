@@ -17,10 +17,10 @@
 // that the oldest steps are being dropped as in a long session.
 #include <benchmark/benchmark.h>
 
-#include <ctime>
 #include <functional>
 #include <span>
 
+#include "bench/bench_timing.hpp"
 #include "editor/core/sample_heap.hpp"
 #include "editor/core/undo_history.hpp"
 #include "editor/edit/buffer_ops.hpp"
@@ -34,11 +34,7 @@ constexpr std::int32_t kLowerBytes = 1000;
 constexpr std::int32_t kClipBytes = 1000;
 constexpr std::size_t kBenchBudget = std::size_t{64} << 20;
 
-double ThreadSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
+using bench_support::ThreadSeconds;
 
 struct Workshop {
   Workshop() {

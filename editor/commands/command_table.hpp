@@ -24,8 +24,8 @@ CommandHandler HandlerFor(Command command);
 // the run, saving, undo and redo themselves); Frame for those that change
 // records only (Type, Hertz, cLear, the loop commands); Edits for those whose
 // handlers report each change they make (Back, Zero, Two2one, Add space,
-// cUt, Copy, Paste, Delete); Image for every other command, and every command added
-// later.
+// cUt, Copy, Paste, Delete); Image for every other command, and every
+// command added later.
 UndoKind UndoKindOf(Command command);
 
 }  // namespace tov

@@ -131,7 +131,6 @@ void UndoHistory::BeginCommand(UndoKind kind, SampleHeap& heap, const EditorStat
   const std::span<const std::uint8_t> used = UsedMemory(heap);
   pending_.image = Storage(used.size());
   pending_.image.assign(used.begin(), used.end());
-  pending_.image_base = std::uint32_t{heap.first_sample_segment()} * 16;
 }
 
 bool UndoHistory::EndCommand(SampleHeap& heap) {
@@ -216,11 +215,11 @@ void UndoHistory::Apply(UndoStep& step, SampleHeap& heap, EditorState& state) {
     const std::span<const std::uint8_t> used = UsedMemory(heap);
     std::vector<std::uint8_t> present = Storage(used.size());
     present.assign(used.begin(), used.end());
-    const std::span<std::uint8_t> memory = heap.Range(step.image_base, static_cast<std::uint32_t>(step.image.size()));
+    const std::span<std::uint8_t> memory =
+        heap.Range(std::uint32_t{heap.first_sample_segment()} * 16, static_cast<std::uint32_t>(step.image.size()));
     std::copy_n(step.image.begin(), std::min(memory.size(), step.image.size()), memory.begin());
     std::swap(step.image, present);
     Recycle(std::move(present));
-    step.image_base = std::uint32_t{heap.first_sample_segment()} * 16;
   } else if (step.kind == UndoKind::Edits && !step.undone) {
     for (auto edit = step.edits.rbegin(); edit != step.edits.rend(); ++edit) TakeBack(step, *edit, heap, state.view);
   } else if (step.kind == UndoKind::Edits) {

@@ -83,8 +83,8 @@ struct UndoEdit {
 struct UndoStep {
   UndoKind kind = UndoKind::Frame;
   UndoFrame frame;                  // the state applying the step leads to
-  std::uint32_t image_base = 0;     // Image: linear address of image[0]
-  std::vector<std::uint8_t> image;  // Image: used sample memory of that state
+  std::vector<std::uint8_t> image;  // Image: used sample memory of that state,
+                                    // from the first sample's first byte
   std::vector<UndoEdit> edits;      // Edits: the command's changes, in order
   std::vector<std::uint8_t> saved;  // Edits: bytes the changes need
   bool undone = false;              // Edits: true while in the redo list
