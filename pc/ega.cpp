@@ -11,10 +11,13 @@ std::uint8_t PlaneBitsOf(std::uint8_t colour, int plane) { return (colour >> pla
 
 }  // namespace
 
-Ega::Ega() : planes_(static_cast<std::size_t>(kPlaneCount) * kPlaneBytes, 0) { Reset(); }
+Ega::Ega() : planes_(static_cast<std::size_t>(kPlaneCount) * kPlaneBytes) { Reset(); }
 
 void Ega::Reset() {
-  std::fill(planes_.begin(), planes_.end(), std::uint8_t{0});
+  // Planes nothing was written to since they were cleared are still zero
+  // (and, fresh from the system, perhaps not even there yet).
+  if (planes_written_) std::fill(planes_.bytes().begin(), planes_.bytes().end(), std::uint8_t{0});
+  planes_written_ = false;
   latches_.fill(0);
   graphics_.fill(0);
   graphics_[kColourDontCare] = 0x0F;
@@ -77,6 +80,7 @@ void Ega::WriteByte(std::uint32_t offset, std::uint8_t value) {
     }
     planes_[Index(p, offset)] = result;
   }
+  planes_written_ = true;
   ++change_count_;
 }
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "hardware.hpp"
-#include <vector>
+#include "zeroed_bytes.hpp"
 
 #include "memory.hpp"
 #include "port_bus.hpp"
@@ -69,7 +69,8 @@ class Ega final : public MemoryMappedDevice, public PortDevice {
   std::uint8_t ReadColourCompare() const;
   std::uint8_t CombineWithLatch(std::uint8_t data, std::uint8_t latch) const;
 
-  std::vector<std::uint8_t> planes_;  // kPlaneCount planes of kPlaneBytes
+  ZeroedBytes planes_;  // kPlaneCount planes of kPlaneBytes
+  bool planes_written_ = false;  // since they were last cleared
   std::array<std::uint8_t, kPlaneCount> latches_{};
   std::array<std::uint8_t, 16> graphics_{};
   std::uint8_t graphics_index_ = 0;

@@ -4,8 +4,7 @@
 
 namespace pc {
 
-// make_unique value-initialises: the RAM starts zeroed.
-Memory::Memory() : ram_(std::make_unique<std::array<std::uint8_t, kAddressSpaceBytes>>()) {}
+Memory::Memory() : ram_(kAddressSpaceBytes) {}
 
 std::uint8_t Memory::ReadGraphics(std::uint32_t linear) { return graphics_->ReadByte(linear - kGraphicsWindowStart); }
 
@@ -15,7 +14,7 @@ void Memory::Write8(std::uint32_t linear, std::uint8_t value) {
     graphics_->WriteByte(linear - kGraphicsWindowStart, value);
     return;
   }
-  (*ram_)[linear] = value;
+  ram_[linear] = value;
 }
 
 void Memory::Write16(std::uint32_t linear, std::uint16_t value) {
@@ -31,7 +30,7 @@ void Memory::WriteFarPtr(std::uint32_t linear, FarPtr value) {
 std::span<std::uint8_t> Memory::Ram(std::uint32_t linear, std::uint32_t length_bytes) {
   linear &= kAddressMask;
   const std::uint32_t available = kAddressSpaceBytes - linear;
-  return {ram_->data() + linear, std::min(length_bytes, available)};
+  return {ram_.data() + linear, std::min(length_bytes, available)};
 }
 
 }  // namespace pc

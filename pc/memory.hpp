@@ -1,12 +1,11 @@
 #pragma once
 // The 1 MB real-mode memory. Plain RAM everywhere except the 64 KB graphics
 // window at A000h, which is routed to the video adapter's planes.
-#include <array>
 #include <cstdint>
-#include <memory>
 #include <span>
 
 #include "far_ptr.hpp"
+#include "zeroed_bytes.hpp"
 
 namespace pc {
 
@@ -28,7 +27,7 @@ class Memory {
   std::uint8_t Read8(std::uint32_t linear) {
     linear &= kAddressMask;
     if (graphics_ != nullptr && InGraphicsWindow(linear)) return ReadGraphics(linear);
-    return (*ram_)[linear];
+    return ram_[linear];
   }
   void Write8(std::uint32_t linear, std::uint8_t value);
   std::uint16_t Read16(std::uint32_t linear) {
@@ -47,7 +46,7 @@ class Memory {
   // Direct access to RAM (not the graphics window), for block moves and
   // loaders. The span is clipped at the 1 MB limit.
   std::span<std::uint8_t> Ram(std::uint32_t linear, std::uint32_t length_bytes);
-  std::span<std::uint8_t> AllRam() { return {ram_->data(), ram_->size()}; }
+  std::span<std::uint8_t> AllRam() { return ram_.bytes(); }
 
   void MapGraphicsWindow(MemoryMappedDevice* device) { graphics_ = device; }
 
@@ -56,7 +55,7 @@ class Memory {
     return linear >= kGraphicsWindowStart && linear < kGraphicsWindowEnd;
   }
   std::uint8_t ReadGraphics(std::uint32_t linear);
-  std::unique_ptr<std::array<std::uint8_t, kAddressSpaceBytes>> ram_;
+  ZeroedBytes ram_;  // kAddressSpaceBytes, zero at power-on
   MemoryMappedDevice* graphics_ = nullptr;  // not owned; the PC owns its adapter
 };
 
