@@ -19,14 +19,13 @@ std::string SystemError(const std::string& path) { return path + ": " + std::str
 }  // namespace
 
 std::optional<WavWriter> WavWriter::Create(const std::string& path, std::uint32_t rate_hz, std::string& error) {
-  std::unique_ptr<std::FILE, Closer> file(std::fopen(path.c_str(), "wb"),
-                                          Closer{std::make_unique_for_overwrite<char[]>(kWriteBufferBytes)});
+  std::unique_ptr<std::FILE, Closer> file(std::fopen(path.c_str(), "wb"));
   if (!file) {
     error = SystemError(path);
     return std::nullopt;
   }
-  // A few large writes instead of one per 4 KB: a 20 s file is 1.7 MB.
-  std::setvbuf(file.get(), file.get_deleter().buffer.get(), _IOFBF, kWriteBufferBytes);
+  // The writer gathers its own blocks; the stream passes them straight on.
+  std::setvbuf(file.get(), nullptr, _IONBF, 0);
   WavWriter writer(std::move(file), path, rate_hz);
   if (!writer.WriteHeader(0)) {
     error = SystemError(path);
@@ -54,12 +53,28 @@ bool WavWriter::WriteHeader(std::uint32_t data_bytes) {
 
 bool WavWriter::Append(std::span<const std::int16_t> samples, std::string& error) {
   const std::span<const std::byte> bytes = LittleEndianBytes(samples);
-  if (std::fwrite(bytes.data(), 1, bytes.size(), file_.get()) != bytes.size()) {
+  if (pending_bytes_ + bytes.size() > kWriteBufferBytes && !WritePending()) {
     error = SystemError(path_);
     return false;
   }
+  if (bytes.size() >= kWriteBufferBytes) {
+    // A block as large as the buffer goes straight to the file.
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file_.get()) != bytes.size()) {
+      error = SystemError(path_);
+      return false;
+    }
+  } else {
+    std::memcpy(pending_.get() + pending_bytes_, bytes.data(), bytes.size());
+    pending_bytes_ += bytes.size();
+  }
   samples_ += samples.size();
   return true;
+}
+
+bool WavWriter::WritePending() {
+  const bool ok = std::fwrite(pending_.get(), 1, pending_bytes_, file_.get()) == pending_bytes_;
+  pending_bytes_ = 0;
+  return ok;
 }
 
 std::span<const std::byte> WavWriter::LittleEndianBytes(std::span<const std::int16_t> samples) {
@@ -81,7 +96,7 @@ bool WavWriter::Finish(std::string& error) {
   if (!file_) return true;
   // A WAV file holds at most 4 GB of data.
   const auto data_bytes = static_cast<std::uint32_t>(std::min<std::uint64_t>(samples_ * 2, 0xFFFFFFFFu - 36));
-  const bool ok = WriteHeader(data_bytes) && std::fflush(file_.get()) == 0;
+  const bool ok = WritePending() && WriteHeader(data_bytes) && std::fflush(file_.get()) == 0;
   if (!ok) error = SystemError(path_);
   file_.reset();
   return ok;

@@ -25,15 +25,21 @@ class WavWriter {
   std::uint64_t samples_written() const { return samples_; }
 
  private:
+  // Samples are gathered here and written in blocks of this size: a 20 s
+  // file (1.7 MB) takes some 28 writes, and a host that hands over a
+  // millisecond of sound at a time pays only a copy per call.
   static constexpr std::size_t kWriteBufferBytes = 64 * 1024;
-  // Closes the file, and lets go of its stdio buffer only after that.
   struct Closer {
-    std::unique_ptr<char[]> buffer;
     void operator()(std::FILE* f) const { std::fclose(f); }
   };
   WavWriter(std::unique_ptr<std::FILE, Closer> file, std::string path, std::uint32_t rate_hz)
-      : file_(std::move(file)), path_(std::move(path)), rate_hz_(rate_hz) {}
+      : file_(std::move(file)),
+        path_(std::move(path)),
+        rate_hz_(rate_hz),
+        pending_(std::make_unique_for_overwrite<std::byte[]>(kWriteBufferBytes)) {}
   bool WriteHeader(std::uint32_t data_bytes);
+  // Writes the gathered samples to the file.
+  bool WritePending();
   // The samples as the file stores them (16-bit little-endian).
   std::span<const std::byte> LittleEndianBytes(std::span<const std::int16_t> samples);
 
@@ -42,6 +48,8 @@ class WavWriter {
   std::uint32_t rate_hz_;
   std::uint64_t samples_ = 0;
   std::vector<std::uint8_t> bytes_;  // a big-endian machine's bytes of one Append, kept for the next
+  std::unique_ptr<std::byte[]> pending_;  // kWriteBufferBytes: samples not yet written (file byte order)
+  std::size_t pending_bytes_ = 0;
 };
 
 // Reads a WAV file as 16-bit mono samples at `rate_hz`.
