@@ -131,6 +131,66 @@ __attribute__((target("avx2"))) void ProcessInFourLanes(std::array<Biquad, 4>& s
 void ProcessInFourLanes(std::array<Biquad, 4>&, std::span<float>, std::size_t, std::span<float>) {}
 #endif
 
+// Each average rounded to float (as it would be stored between the steps),
+// then through one section, its result rounded to float again.
+[[gnu::always_inline]] inline void AverageAndFilterInline(Biquad& section, std::span<const double> areas,
+                                                          double units, std::span<float> out) {
+  // The state in a local copy, which the stores into `out` cannot alias.
+  Biquad s = section;
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const float average = static_cast<float>(areas[i] / units);
+    out[i] = static_cast<float>(s.Step(average));
+  }
+  section = s;
+}
+
+void AverageAndFilter(Biquad& section, std::span<const double> areas, double units, std::span<float> out) {
+  AverageAndFilterInline(section, areas, units, out);
+}
+
+// The DC blocker's recursion over base + samples[i].
+[[gnu::always_inline]] inline void BlockDirectCurrentInline(float pole, float base, std::span<float> samples,
+                                                            float& last_in, float& last_out) {
+  // The state in locals, which the stores into `samples` cannot alias.
+  float in = last_in;
+  float out = last_out;
+  for (float& x : samples) {
+    const float mixed = base + x;
+    out = mixed - in + pole * out;
+    in = mixed;
+    x = out;
+  }
+  last_in = in;
+  last_out = out;
+}
+
+void BlockDirectCurrentPlain(float pole, float base, std::span<float> samples, float& last_in, float& last_out) {
+  BlockDirectCurrentInline(pole, base, samples, last_in, last_out);
+}
+
+#if TOV_X86_64_VECTORS
+// The same loops compiled for AVX: the same scalar operations in the same
+// order, in three-operand forms that need no register copies (and without
+// FMA, so that no multiplication and addition are contracted).
+__attribute__((target("avx"))) void AverageAndFilterAvx(Biquad& section, std::span<const double> areas,
+                                                        double units, std::span<float> out) {
+  AverageAndFilterInline(section, areas, units, out);
+}
+__attribute__((target("avx"))) void BlockDirectCurrentAvx(float pole, float base, std::span<float> samples,
+                                                          float& last_in, float& last_out) {
+  BlockDirectCurrentInline(pole, base, samples, last_in, last_out);
+}
+bool HasAvx() { return __builtin_cpu_supports("avx") != 0; }
+#else
+void AverageAndFilterAvx(Biquad& section, std::span<const double> areas, double units, std::span<float> out) {
+  AverageAndFilterInline(section, areas, units, out);
+}
+void BlockDirectCurrentAvx(float pole, float base, std::span<float> samples, float& last_in, float& last_out) {
+  BlockDirectCurrentInline(pole, base, samples, last_in, last_out);
+}
+bool HasAvx() { return false; }
+#endif
+
 // A Butterworth low-pass of even order 2N as N second-order sections.
 template <std::size_t N>
 class ButterworthLowPass final : public AudioFilter {
@@ -171,6 +231,17 @@ class ButterworthLowPass final : public AudioFilter {
       }
     }
     AudioFilter::ProcessKeeping(samples, step, kept);
+  }
+  void ProcessAverages(std::span<const double> areas, double units, std::span<float> out) override {
+    if constexpr (N == 1) {
+      if (avx_) {
+        AverageAndFilterAvx(sections_[0], areas, units, out);
+      } else {
+        AverageAndFilter(sections_[0], areas, units, out);
+      }
+    } else {
+      AudioFilter::ProcessAverages(areas, units, out);
+    }
   }
   void Settle(float level) override {
     for (Biquad& b : sections_) b.Settle(level);
@@ -257,6 +328,7 @@ class ButterworthLowPass final : public AudioFilter {
 
   std::array<Biquad, N> sections_;
   CascadeSchedule schedule_ = FastestSchedule();
+  bool avx_ = HasAvx();
 };
 
 class PassThrough final : public AudioFilter {
@@ -287,52 +359,81 @@ std::unique_ptr<AudioFilter> MakeLineOutFilter() {
 }
 std::unique_ptr<AudioFilter> MakePassThroughFilter() { return std::make_unique<PassThrough>(); }
 
-void LevelChannel::Set(std::uint64_t when_ticks, float level) {
-  IntegrateTo(when_ticks);
-  if (level != level_) {
-    quiet_renders_ = 0;
-    settled_ = false;
-  }
-  level_ = level;
-}
-
-void LevelChannel::IntegrateTo(std::uint64_t when_ticks) {
+void LevelChannel::IntegrateChangesTo(std::uint64_t when_ticks) {
   // Time in units of 1 / (kTimerClockHz * rate) s: part k covers
   // [k * kTimerClockHz, (k + 1) * kTimerClockHz).
   constexpr auto kSampleUnits = static_cast<std::int64_t>(kTimerClockHz);
-  const std::int64_t u0 = since_units_;
-  const auto u1 = static_cast<std::int64_t>(when_ticks * part_rate_hz_);
-  if (u1 <= u0) return;
-  const std::int64_t k1 = u1 / kSampleUnits;
-  const auto needed = static_cast<std::size_t>(k1 - first_index_ + 1);
-  // Growing starts over (nothing changed yet), so that no value of this path
-  // has to live across the call.
-  if (area_.size() < needed) return GrowThenIntegrateTo(when_ticks, needed);
-  since_units_ = u1;
-  const std::int64_t k0 = since_part_;
-  since_part_ = k1;
-  if (level_ == 0.0F) return;
-  filled_ = std::max(filled_, needed);
-  const double level = level_;
-  double* const area = area_.data() - first_index_;  // area[k] is part k
-  if (k0 == k1) {
-    area[k0] += level * static_cast<double>(u1 - u0);
-    return;
+  // The state in locals, which the stores into the areas cannot alias.
+  std::int64_t u0 = since_units_;
+  std::int64_t k0 = since_part_;
+  std::int64_t filled_end = first_index_ + static_cast<std::int64_t>(filled_);  // areas zero from here on
+  std::int64_t room_end = first_index_ + static_cast<std::int64_t>(area_.size());
+  double* area = area_.data() - first_index_;  // area[k] is part k
+  float held = held_;
+  // Adds the held level over [u0, when) to the areas.
+  auto integrate_to = [&](std::uint64_t when) {
+    const auto u1 = static_cast<std::int64_t>(when * part_rate_hz_);
+    if (u1 <= u0) return;
+    const auto k1 = static_cast<std::int64_t>(static_cast<std::uint64_t>(u1) / kTimerClockHz);
+    if (k1 >= room_end) [[unlikely]] {
+      GrowAreas(static_cast<std::size_t>(k1 - first_index_ + 1));
+      room_end = first_index_ + static_cast<std::int64_t>(area_.size());
+      area = area_.data() - first_index_;
+    }
+    if (held != 0.0F) {
+      filled_end = std::max(filled_end, k1 + 1);
+      const double level = held;
+      if (k0 == k1) {
+        area[k0] += level * static_cast<double>(u1 - u0);
+      } else {
+        area[k0] += level * static_cast<double>((k0 + 1) * kSampleUnits - u0);
+        area[k1] += level * static_cast<double>(u1 - k1 * kSampleUnits);
+        // Whole parts under one level: each holds exactly level x
+        // kSampleUnits. Mostly there is none or one (a change of level every
+        // few parts).
+        const double whole = level * static_cast<double>(kSampleUnits);
+        for (std::int64_t k = k0 + 1; k < k1; ++k) area[k] += whole;
+      }
+    }
+    u0 = u1;
+    k0 = k1;
+  };
+  bool changed = false;
+  for (const Change& change : std::span(changes_).first(noted_)) {
+    integrate_to(change.when_ticks);
+    changed |= change.level != held;
+    held = change.level;
   }
-  area[k0] += level * static_cast<double>((k0 + 1) * kSampleUnits - u0);
-  area[k1] += level * static_cast<double>(u1 - k1 * kSampleUnits);
-  // Whole parts under one level: each holds exactly level x kSampleUnits.
-  // Mostly there is none or one (a change of level every few parts).
-  std::int64_t k = k0 + 1;
-  if (k == k1) return;
-  const double whole = level * static_cast<double>(kSampleUnits);
-  area[k] += whole;
-  for (++k; k < k1; ++k) area[k] += whole;
+  integrate_to(when_ticks);
+  since_units_ = u0;
+  since_part_ = k0;
+  filled_ = static_cast<std::size_t>(filled_end - first_index_);
+  held_ = held;
+  noted_ = 0;
+  if (changed) {
+    // Renders since the level last changed start over.
+    quiet_renders_ = 0;
+    settled_ = false;
+  }
 }
 
-void LevelChannel::GrowThenIntegrateTo(std::uint64_t when_ticks, std::size_t needed) {
-  GrowAreas(needed);
-  IntegrateTo(when_ticks);
+void LevelChannel::IntegrateChanges() {
+  // Up to the last change, which integrates nothing further.
+  IntegrateChangesTo(changes_[noted_ - 1].when_ticks);
+}
+
+bool LevelChannel::SkipSilenceTo(std::uint64_t now_ticks, std::int64_t end_index) {
+  if (noted_ != 0 || quiet_renders_ < 2 || !settled_ || held_ != 0.0F || filled_ != 0) return false;
+  // What IntegrateChangesTo and TakeSamples do for a held 0 with no area
+  // filled.
+  constexpr auto kSampleUnits = static_cast<std::int64_t>(kTimerClockHz);
+  const auto u1 = static_cast<std::int64_t>(now_ticks * part_rate_hz_);
+  if (u1 > since_units_) {
+    since_units_ = u1;
+    since_part_ = u1 / kSampleUnits;
+  }
+  first_index_ = end_index * oversampling_;
+  return true;
 }
 
 void LevelChannel::GrowAreas(std::size_t needed) {
@@ -353,9 +454,8 @@ bool LevelChannel::TakeSamples(std::int64_t end_index, std::span<float> out) {
     settled_ = true;
   } else if (step == 1) {
     // One part per output sample: averaged and filtered in place.
-    const std::span<float> samples = out.first(count);
-    AverageAreas(samples);
-    filter_->Process(samples);
+    constexpr double kPartUnits = static_cast<double>(kTimerClockHz);
+    filter_->ProcessAverages(std::span<const double>(area_).first(count), kPartUnits, out.first(count));
     settled_ = false;
   } else {
     parts_.resize(parts);
@@ -383,6 +483,8 @@ void LevelChannel::DropAreas(std::size_t parts) {
   filled_ = kept;
 }
 
+AudioMixer::AudioMixer() : avx_(HasAvx()) {}
+
 LevelChannel& AudioMixer::AddChannel(std::unique_ptr<AudioFilter> filter, LevelSource* source, int oversampling) {
   auto channel = std::make_unique<LevelChannel>(std::move(filter), oversampling);
   LevelChannel& ref = *channel;
@@ -395,21 +497,43 @@ void AudioMixer::Render(std::uint64_t now_ticks, std::vector<std::int16_t>& out)
   const auto end_index = static_cast<std::int64_t>(now_ticks * kAudioRateHz / kTimerClockHz);
   if (end_index <= next_index_) return;
   const auto count = static_cast<std::size_t>(end_index - next_index_);
-  mix_.assign(count, 0.0F);
-  scratch_.resize(count);
+  mix_.resize(count);
+  // The mix of each sample is 0.0F plus each channel's sample in turn. Held
+  // levels before the first channel that moves are summed once into `base`;
+  // that channel's block goes straight to mix_, and the mix is then base +
+  // mix_[i]. (A sum begun at 0.0F is never -0.0, so adding 0.0F changes no
+  // sum, and a held 0.0 is left out.)
+  float base = 0.0F;
+  bool in_mix = false;
+  auto add_base = [&] {
+    for (float& x : mix_) x = base + x;
+    base = 0.0F;
+  };
   for (Entry& e : channels_) {
     if (e.source != nullptr) e.source->RenderTo(now_ticks);
-    e.channel->IntegrateTo(now_ticks);
-    if (!e.channel->TakeSamples(end_index, scratch_)) {
+    LevelChannel& channel = *e.channel;
+    if (channel.SkipSilenceTo(now_ticks, end_index)) continue;
+    channel.IntegrateChangesTo(now_ticks);
+    if (!in_mix) {
+      if (!channel.TakeSamples(end_index, mix_)) {
+        in_mix = true;
+      } else if (const float level = channel.level(); level != 0.0F) {
+        base += level;
+      }
+      continue;
+    }
+    scratch_.resize(count);
+    if (!channel.TakeSamples(end_index, scratch_)) {
+      add_base();
       for (std::size_t i = 0; i < count; ++i) mix_[i] += scratch_[i];
-    } else if (const float level = e.channel->level(); level != 0.0F) {
-      // A held level. (Adding a held 0.0 would change no sum: the mix is
-      // never -0.0, so the channel is left out.)
+    } else if (const float level = channel.level(); level != 0.0F) {
+      add_base();
       for (std::size_t i = 0; i < count; ++i) mix_[i] += level;
     }
   }
+  if (!in_mix) std::fill(mix_.begin(), mix_.end(), 0.0F);
   next_index_ = end_index;
-  BlockDirectCurrent(mix_);
+  BlockDirectCurrent(base, mix_);
   out.resize(count);
   ToOutputSamples(mix_, out);
 }
@@ -441,17 +565,12 @@ void AudioMixer::ToOutputSamples(std::span<const float> mixed, std::span<std::in
   }
 }
 
-void AudioMixer::BlockDirectCurrent(std::span<float> samples) {
-  // The state in locals, which the stores into `samples` cannot alias.
-  float last_in = dc_last_in_;
-  float last_out = dc_last_out_;
-  for (float& x : samples) {
-    last_out = x - last_in + kDcBlockerPole * last_out;
-    last_in = x;
-    x = last_out;
+void AudioMixer::BlockDirectCurrent(float base, std::span<float> samples) {
+  if (avx_) {
+    BlockDirectCurrentAvx(kDcBlockerPole, base, samples, dc_last_in_, dc_last_out_);
+  } else {
+    BlockDirectCurrentPlain(kDcBlockerPole, base, samples, dc_last_in_, dc_last_out_);
   }
-  dc_last_in_ = last_in;
-  dc_last_out_ = last_out;
 }
 
 }  // namespace pc

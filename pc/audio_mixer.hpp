@@ -7,6 +7,8 @@
 // runs the channel's own filter, adds the channels, removes the direct
 // current as the coupling capacitor does, and hands 16-bit mono samples at
 // kAudioRateHz to the host.
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -30,6 +32,13 @@ class AudioFilter {
   virtual void ProcessKeeping(std::span<float> samples, std::size_t step, std::span<float> kept) {
     Process(samples);
     for (std::size_t i = 0; i < kept.size(); ++i) kept[i] = samples[i * step];
+  }
+  // Filters the averages areas[i] / units, each rounded to float first, into
+  // `out` (as many as `areas`): the same bits as writing the averages to
+  // `out` and processing them there.
+  virtual void ProcessAverages(std::span<const double> areas, double units, std::span<float> out) {
+    for (std::size_t i = 0; i < out.size(); ++i) out[i] = static_cast<float>(areas[i] / units);
+    Process(out);
   }
   // Puts the filter in its steady state for a constant input `level` (the
   // filters pass direct current unchanged), as if it had been fed that level
@@ -71,7 +80,13 @@ class LevelChannel {
         part_rate_hz_(std::uint64_t{kAudioRateHz} * static_cast<std::uint64_t>(oversampling)) {}
 
   // The level changes at `when_ticks` (never earlier than a previous change).
-  void Set(std::uint64_t when_ticks, float level);
+  // The change is only noted here; the mixer integrates the noted changes
+  // in one pass when it renders (or when the notes are full).
+  void Set(std::uint64_t when_ticks, float level) {
+    level_ = level;
+    if (noted_ == changes_.size()) [[unlikely]] IntegrateChanges();
+    changes_[noted_++] = Change{when_ticks, level};
+  }
   float level() const { return level_; }
   void SetFilter(std::unique_ptr<AudioFilter> filter) {
     filter_ = std::move(filter);
@@ -80,16 +95,32 @@ class LevelChannel {
 
  private:
   friend class AudioMixer;
-  // Adds the held level over [since_, when) to the output sample areas.
-  void IntegrateTo(std::uint64_t when_ticks);
+  struct Change {
+    std::uint64_t when_ticks = 0;
+    float level = 0.0F;
+  };
+  // Room for the changes of a few milliseconds between renders.
+  static constexpr std::size_t kNotedChanges = 512;
+
+  // Integrates the noted changes, then the level up to `when_ticks`, and
+  // forgets the changes.
+  void IntegrateChangesTo(std::uint64_t when_ticks);
+  // Integrates the noted changes up to the last of them (when the notes are
+  // full).
+  [[gnu::noinline]] void IntegrateChanges();
+  // A channel that holds 0 since before the previous render with no change
+  // noted adds nothing to the mix: moves its bookkeeping to `now_ticks` and
+  // the output sample `end_index` as a render would, and answers true.
+  // Otherwise answers false and changes nothing.
+  bool SkipSilenceTo(std::uint64_t now_ticks, std::int64_t end_index);
   // Takes the complete samples before `end_index` (averaged and filtered):
   // writes them into `out`, or, when the level has been held long enough for
   // the filter to settle, answers true and leaves `out` alone: every sample
   // of the block is then level() itself.
   bool TakeSamples(std::int64_t end_index, std::span<float> out);
-  // Makes room for areas up to `needed` (kept out of IntegrateTo's hot path).
+  // Makes room for areas up to `needed` (kept out of the integration's hot
+  // path).
   [[gnu::noinline]] void GrowAreas(std::size_t needed);
-  [[gnu::noinline]] void GrowThenIntegrateTo(std::uint64_t when_ticks, std::size_t needed);
   // The average level of each of the first parts.size() areas.
   void AverageAreas(std::span<float> parts) const;
   // Drops the first `parts` areas, keeping the rest (zero beyond filled_).
@@ -99,8 +130,11 @@ class LevelChannel {
   int oversampling_ = 1;
   std::uint64_t part_rate_hz_ = kAudioRateHz;  // kAudioRateHz x oversampling_
   std::vector<float> parts_;
-  float level_ = 0.0F;
-  std::int64_t since_units_ = 0;  // when the level was last integrated to (see IntegrateTo)
+  float level_ = 0.0F;  // the level after the last change
+  std::array<Change, kNotedChanges> changes_{};  // noted, not yet integrated: the first noted_
+  std::size_t noted_ = 0;
+  float held_ = 0.0F;  // the level integrated up to since_units_ and held from there
+  std::int64_t since_units_ = 0;  // when the level was last integrated to (see IntegrateChangesTo)
   std::int64_t since_part_ = 0;   // the part that holds since_units_
   std::int64_t first_index_ = 0;  // index (at the oversampled rate) of area_[0]
   std::vector<double> area_;      // level x time, in units of 1 / (timer clock x output rate) s
@@ -122,6 +156,7 @@ class LevelSource {
 
 class AudioMixer {
  public:
+  AudioMixer();
   LevelChannel& AddChannel(std::unique_ptr<AudioFilter> filter, LevelSource* source = nullptr,
                            int oversampling = 1);
 
@@ -137,8 +172,9 @@ class AudioMixer {
     std::unique_ptr<LevelChannel> channel;
     LevelSource* source = nullptr;
   };
-  // Runs the DC blocker over the mixed samples, in place.
-  void BlockDirectCurrent(std::span<float> samples);
+  // Runs the DC blocker over the mixed samples, in place; each mixed sample
+  // is `base` + samples[i] (a sum begun by the channels before).
+  void BlockDirectCurrent(float base, std::span<float> samples);
   // Scales, clamps and rounds the mixed samples to 16 bits.
   static void ToOutputSamples(std::span<const float> mixed, std::span<std::int16_t> out);
 
@@ -148,6 +184,7 @@ class AudioMixer {
   // DC blocker state: y[n] = x[n] - x[n-1] + r y[n-1].
   float dc_last_in_ = 0.0F;
   float dc_last_out_ = 0.0F;
+  bool avx_ = false;  // the processor has AVX (its three-operand forms need fewer moves)
 };
 
 }  // namespace pc

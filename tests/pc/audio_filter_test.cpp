@@ -1,6 +1,7 @@
 // The speaker's cascade gives the same bits under every schedule of its
 // sections, for blocks of any length (the pipelines fill and empty at each
-// block's ends), after Settle, and keeping every result or every fourth.
+// block's ends), after Settle, and keeping every result or every fourth. The
+// DAC's line-out filter gives the same bits averaging and filtering at once.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -99,5 +100,31 @@ INSTANTIATE_TEST_SUITE_P(Speaker, CascadeSchedules,
                          ::testing::Values(pc::CascadeSchedule::kPairs, pc::CascadeSchedule::kFourLanes,
                                            pc::CascadeSchedule::kFastest),
                          ScheduleName);
+
+// A DAC's line-out filter averages and filters in one pass: the bits of
+// averaging into floats first and filtering those, block after block.
+TEST(LineOutFilter, AveragesAndFiltersInOnePassWithTheBitsOfTwo) {
+  constexpr double kUnits = 1'193'182.0;
+  std::mt19937 random(11);
+  const std::unique_ptr<pc::AudioFilter> fused = pc::MakeLineOutFilter();
+  const std::unique_ptr<pc::AudioFilter> stepwise = pc::MakeLineOutFilter();
+  for (const std::size_t n : kBlocks) {
+    std::vector<double> areas(n);
+    for (double& a : areas) a = static_cast<double>(static_cast<int>(random() % 2'000'001) - 1'000'000) * 0.75;
+    std::vector<float> got(n);
+    fused->ProcessAverages(areas, kUnits, got);
+    std::vector<float> expected(n);
+    for (std::size_t i = 0; i < n; ++i) expected[i] = static_cast<float>(areas[i] / kUnits);
+    const std::vector<float> averages = expected;
+    stepwise->Process(expected);
+    if (n > 1) {
+      ASSERT_NE(expected, averages);  // the filter changed something
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+      ASSERT_EQ(std::bit_cast<std::uint32_t>(got[i]), std::bit_cast<std::uint32_t>(expected[i]))
+          << "sample " << i << " of a block of " << n;
+    }
+  }
+}
 
 }  // namespace

@@ -3,6 +3,7 @@
 // makes of it: the DSP, the DMA controller, the timer and the mixer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <ostream>
 #include <string>
@@ -345,6 +346,34 @@ TEST_F(MixerPulse, APulseAcrossASampleBoundaryIsSplitByItsArea) {
   EXPECT_EQ(out[100], Area(boundary_units - begin * pc::kAudioRateHz));
   EXPECT_GT(out[101], 0);
   EXPECT_EQ(out[99], 0);
+}
+
+// A channel notes its changes and the mixer integrates them when it renders;
+// many more changes than fit between two renders sound as if rendered in
+// between. (Levels of n / 128 over whole timer clocks: every area is exact,
+// so where a render splits a level's span changes no bit.)
+TEST(MixerNotes, ManyChangesBetweenRendersSoundAsIfRenderedInBetween) {
+  constexpr std::uint64_t kChanges = 3000;
+  auto level_at = [](std::uint64_t i) { return static_cast<float>(static_cast<int>((i * 37) % 255) - 127) / 128.0F; };
+  auto render = [&](std::uint64_t render_every) {
+    pc::AudioMixer mixer;
+    pc::LevelChannel& channel = mixer.AddChannel(pc::MakeLineOutFilter());
+    std::vector<std::int16_t> all, block;
+    for (std::uint64_t i = 0; i < kChanges; ++i) {
+      channel.Set(i * 31, level_at(i));
+      if ((i + 1) % render_every == 0) {
+        mixer.Render(i * 31, block);
+        all.insert(all.end(), block.begin(), block.end());
+      }
+    }
+    mixer.Render(kChanges * 31, block);
+    all.insert(all.end(), block.begin(), block.end());
+    return all;
+  };
+  const std::vector<std::int16_t> at_once = render(kChanges + 1);
+  ASSERT_EQ(at_once.size(), kChanges * 31 * pc::kAudioRateHz / pc::kTimerClockHz);
+  EXPECT_EQ(at_once, render(7));
+  EXPECT_NE(std::count(at_once.begin(), at_once.end(), at_once[100]), static_cast<long>(at_once.size()));
 }
 
 }  // namespace
