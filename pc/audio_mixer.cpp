@@ -398,10 +398,16 @@ void LevelChannel::IntegrateChangesTo(std::uint64_t when_ticks) {
     u0 = u1;
     k0 = k1;
   };
-  bool changed = false;
-  for (const Change& change : std::span(changes_).first(noted_)) {
+  const std::span<const Change> changes = std::span(changes_).first(noted_);
+  // Whether some change set a level other than the one before it: exactly
+  // when some change's level differs from the level held before them all
+  // (the levels that compare equal to a level compare equal to each other).
+  // Mostly the last one does.
+  const bool changed = !changes.empty() && (changes.back().level != held ||
+                                            std::any_of(changes.begin(), changes.end(),
+                                                        [held](const Change& c) { return c.level != held; }));
+  for (const Change& change : changes) {
     integrate_to(change.when_ticks);
-    changed |= change.level != held;
     held = change.level;
   }
   integrate_to(when_ticks);
@@ -417,9 +423,10 @@ void LevelChannel::IntegrateChangesTo(std::uint64_t when_ticks) {
   }
 }
 
-void LevelChannel::IntegrateChanges() {
+void LevelChannel::IntegrateChangesThenNote(std::uint64_t when_ticks, float level) {
   // Up to the last change, which integrates nothing further.
   IntegrateChangesTo(changes_[noted_ - 1].when_ticks);
+  changes_[noted_++] = Change{when_ticks, level};
 }
 
 bool LevelChannel::SkipSilenceTo(std::uint64_t now_ticks, std::int64_t end_index) {

@@ -84,7 +84,8 @@ class LevelChannel {
   // in one pass when it renders (or when the notes are full).
   void Set(std::uint64_t when_ticks, float level) {
     level_ = level;
-    if (noted_ == changes_.size()) [[unlikely]] IntegrateChanges();
+    // (A tail call, so that the common path needs no stack frame.)
+    if (noted_ == changes_.size()) [[unlikely]] return IntegrateChangesThenNote(when_ticks, level);
     changes_[noted_++] = Change{when_ticks, level};
   }
   float level() const { return level_; }
@@ -105,9 +106,9 @@ class LevelChannel {
   // Integrates the noted changes, then the level up to `when_ticks`, and
   // forgets the changes.
   void IntegrateChangesTo(std::uint64_t when_ticks);
-  // Integrates the noted changes up to the last of them (when the notes are
-  // full).
-  [[gnu::noinline]] void IntegrateChanges();
+  // Integrates the noted changes up to the last of them (the notes are
+  // full), then notes this one.
+  [[gnu::noinline]] void IntegrateChangesThenNote(std::uint64_t when_ticks, float level);
   // A channel that holds 0 since before the previous render with no change
   // noted adds nothing to the mix: moves its bookkeeping to `now_ticks` and
   // the output sample `end_index` as a render would, and answers true.
