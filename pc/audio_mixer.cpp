@@ -148,6 +148,32 @@ void AverageAndFilter(Biquad& section, std::span<const double> areas, double uni
   AverageAndFilterInline(section, areas, units, out);
 }
 
+// The same, each result then through the DC blocker as the mix base +
+// result.
+[[gnu::always_inline]] inline void AverageFilterAndBlockInline(Biquad& section, std::span<const double> areas,
+                                                               double units, float base,
+                                                               DirectCurrentBlocker& blocker, std::span<float> out) {
+  // The states in locals, which the stores into `out` cannot alias.
+  Biquad s = section;
+  float in = blocker.last_in;
+  float last = blocker.last_out;
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const float average = static_cast<float>(areas[i] / units);
+    const float mixed = base + static_cast<float>(s.Step(average));
+    last = mixed - in + DirectCurrentBlocker::kPole * last;
+    in = mixed;
+    out[i] = last;
+  }
+  section = s;
+  blocker.last_in = in;
+  blocker.last_out = last;
+}
+
+void AverageFilterAndBlock(Biquad& section, std::span<const double> areas, double units, float base,
+                           DirectCurrentBlocker& blocker, std::span<float> out) {
+  AverageFilterAndBlockInline(section, areas, units, base, blocker, out);
+}
+
 // The DC blocker's recursion over base + samples[i].
 [[gnu::always_inline]] inline void BlockDirectCurrentInline(float pole, float base, std::span<float> samples,
                                                             float& last_in, float& last_out) {
@@ -176,6 +202,11 @@ __attribute__((target("avx"))) void AverageAndFilterAvx(Biquad& section, std::sp
                                                         double units, std::span<float> out) {
   AverageAndFilterInline(section, areas, units, out);
 }
+__attribute__((target("avx"))) void AverageFilterAndBlockAvx(Biquad& section, std::span<const double> areas,
+                                                             double units, float base, DirectCurrentBlocker& blocker,
+                                                             std::span<float> out) {
+  AverageFilterAndBlockInline(section, areas, units, base, blocker, out);
+}
 __attribute__((target("avx"))) void BlockDirectCurrentAvx(float pole, float base, std::span<float> samples,
                                                           float& last_in, float& last_out) {
   BlockDirectCurrentInline(pole, base, samples, last_in, last_out);
@@ -187,6 +218,10 @@ void AverageAndFilterAvx(Biquad& section, std::span<const double> areas, double 
 }
 void BlockDirectCurrentAvx(float pole, float base, std::span<float> samples, float& last_in, float& last_out) {
   BlockDirectCurrentInline(pole, base, samples, last_in, last_out);
+}
+void AverageFilterAndBlockAvx(Biquad& section, std::span<const double> areas, double units, float base,
+                              DirectCurrentBlocker& blocker, std::span<float> out) {
+  AverageFilterAndBlockInline(section, areas, units, base, blocker, out);
 }
 bool HasAvx() { return false; }
 #endif
@@ -241,6 +276,18 @@ class ButterworthLowPass final : public AudioFilter {
       }
     } else {
       AudioFilter::ProcessAverages(areas, units, out);
+    }
+  }
+  void ProcessAveragesBlocking(std::span<const double> areas, double units, float base,
+                               DirectCurrentBlocker& blocker, std::span<float> out) override {
+    if constexpr (N == 1) {
+      if (avx_) {
+        AverageFilterAndBlockAvx(sections_[0], areas, units, base, blocker, out);
+      } else {
+        AverageFilterAndBlock(sections_[0], areas, units, base, blocker, out);
+      }
+    } else {
+      AudioFilter::ProcessAveragesBlocking(areas, units, base, blocker, out);
     }
   }
   void Settle(float level) override {
@@ -337,8 +384,6 @@ class PassThrough final : public AudioFilter {
   void Settle(float) override {}
 };
 
-// 10 Hz corner of the DC blocker.
-constexpr float kDcBlockerPole = 1.0F - static_cast<float>(2.0 * std::numbers::pi * 10.0 / kAudioRateHz);
 
 }  // namespace
 
@@ -449,7 +494,7 @@ void LevelChannel::GrowAreas(std::size_t needed) {
   area_.resize(needed + 256, 0.0);
 }
 
-bool LevelChannel::TakeSamples(std::int64_t end_index, std::span<float> out) {
+bool LevelChannel::TakeSamples(std::int64_t end_index, std::span<float> out, DirectCurrentBlocker* blocker) {
   const std::int64_t end_part = end_index * oversampling_;
   const auto parts = static_cast<std::size_t>(end_part - first_index_);
   const auto step = static_cast<std::size_t>(oversampling_);
@@ -462,12 +507,18 @@ bool LevelChannel::TakeSamples(std::int64_t end_index, std::span<float> out) {
   } else if (step == 1) {
     // One part per output sample: averaged and filtered in place.
     constexpr double kPartUnits = static_cast<double>(kTimerClockHz);
-    filter_->ProcessAverages(std::span<const double>(area_).first(count), kPartUnits, out.first(count));
+    const std::span<const double> areas = std::span<const double>(area_).first(count);
+    if (blocker != nullptr) {
+      filter_->ProcessAveragesBlocking(areas, kPartUnits, 0.0F, *blocker, out.first(count));
+    } else {
+      filter_->ProcessAverages(areas, kPartUnits, out.first(count));
+    }
     settled_ = false;
   } else {
     parts_.resize(parts);
     AverageAreas(parts_);
     filter_->ProcessKeeping(parts_, step, out.first(count));
+    if (blocker != nullptr) blocker->Process(0.0F, out.first(count));
     settled_ = false;
   }
   DropAreas(parts);
@@ -490,7 +541,15 @@ void LevelChannel::DropAreas(std::size_t parts) {
   filled_ = kept;
 }
 
-AudioMixer::AudioMixer() : avx_(HasAvx()) {}
+DirectCurrentBlocker::DirectCurrentBlocker() : avx_(HasAvx()) {}
+
+void DirectCurrentBlocker::Process(float base, std::span<float> samples) {
+  if (avx_) {
+    BlockDirectCurrentAvx(kPole, base, samples, last_in, last_out);
+  } else {
+    BlockDirectCurrentPlain(kPole, base, samples, last_in, last_out);
+  }
+}
 
 LevelChannel& AudioMixer::AddChannel(std::unique_ptr<AudioFilter> filter, LevelSource* source, int oversampling) {
   auto channel = std::make_unique<LevelChannel>(std::move(filter), oversampling);
@@ -505,42 +564,49 @@ void AudioMixer::Render(std::uint64_t now_ticks, std::vector<std::int16_t>& out)
   if (end_index <= next_index_) return;
   const auto count = static_cast<std::size_t>(end_index - next_index_);
   mix_.resize(count);
+  // A channel that holds 0 adds nothing to the mix.
+  active_.clear();
+  for (Entry& e : channels_) {
+    if (e.source != nullptr) e.source->RenderTo(now_ticks);
+    if (!e.channel->SkipSilenceTo(now_ticks, end_index)) active_.push_back(e.channel.get());
+  }
   // The mix of each sample is 0.0F plus each channel's sample in turn. Held
   // levels before the first channel that moves are summed once into `base`;
-  // that channel's block goes straight to mix_, and the mix is then base +
+  // that channel's block goes straight to mix_ (when it is the only channel,
+  // through the DC blocker in the same pass), and the mix is then base +
   // mix_[i]. (A sum begun at 0.0F is never -0.0, so adding 0.0F changes no
   // sum, and a held 0.0 is left out.)
+  DirectCurrentBlocker* const blocker_in_channel = active_.size() == 1 ? &blocker_ : nullptr;
   float base = 0.0F;
   bool in_mix = false;
+  bool blocked = false;
   auto add_base = [&] {
     for (float& x : mix_) x = base + x;
     base = 0.0F;
   };
-  for (Entry& e : channels_) {
-    if (e.source != nullptr) e.source->RenderTo(now_ticks);
-    LevelChannel& channel = *e.channel;
-    if (channel.SkipSilenceTo(now_ticks, end_index)) continue;
-    channel.IntegrateChangesTo(now_ticks);
+  for (LevelChannel* const channel : active_) {
+    channel->IntegrateChangesTo(now_ticks);
     if (!in_mix) {
-      if (!channel.TakeSamples(end_index, mix_)) {
+      if (!channel->TakeSamples(end_index, mix_, blocker_in_channel)) {
         in_mix = true;
-      } else if (const float level = channel.level(); level != 0.0F) {
+        blocked = blocker_in_channel != nullptr;
+      } else if (const float level = channel->level(); level != 0.0F) {
         base += level;
       }
       continue;
     }
     scratch_.resize(count);
-    if (!channel.TakeSamples(end_index, scratch_)) {
+    if (!channel->TakeSamples(end_index, scratch_)) {
       add_base();
       for (std::size_t i = 0; i < count; ++i) mix_[i] += scratch_[i];
-    } else if (const float level = channel.level(); level != 0.0F) {
+    } else if (const float level = channel->level(); level != 0.0F) {
       add_base();
       for (std::size_t i = 0; i < count; ++i) mix_[i] += level;
     }
   }
   if (!in_mix) std::fill(mix_.begin(), mix_.end(), 0.0F);
   next_index_ = end_index;
-  BlockDirectCurrent(base, mix_);
+  if (!blocked) blocker_.Process(base, mix_);
   out.resize(count);
   ToOutputSamples(mix_, out);
 }
@@ -569,14 +635,6 @@ void AudioMixer::ToOutputSamples(std::span<const float> mixed, std::span<std::in
   for (; i < mixed.size(); ++i) {
     const float scaled = std::clamp(mixed[i] * kOutputScale, -32768.0F, 32767.0F);
     out[i] = static_cast<std::int16_t>(scaled >= 0.0F ? scaled + 0.5F : scaled - 0.5F);
-  }
-}
-
-void AudioMixer::BlockDirectCurrent(float base, std::span<float> samples) {
-  if (avx_) {
-    BlockDirectCurrentAvx(kDcBlockerPole, base, samples, dc_last_in_, dc_last_out_);
-  } else {
-    BlockDirectCurrentPlain(kDcBlockerPole, base, samples, dc_last_in_, dc_last_out_);
   }
 }
 

@@ -11,12 +11,33 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <numbers>
 #include <span>
 #include <vector>
 
 namespace pc {
 
 inline constexpr std::uint32_t kAudioRateHz = 44'100;
+
+// The coupling capacitor in front of the output, which removes the direct
+// current of the mix: y[n] = x[n] - x[n-1] + r y[n-1], its corner at 10 Hz.
+class DirectCurrentBlocker {
+ public:
+  static constexpr float kPole = 1.0F - static_cast<float>(2.0 * std::numbers::pi * 10.0 / kAudioRateHz);
+
+  DirectCurrentBlocker();
+  // Runs over the mix base + samples[i] (a sum begun by channels before),
+  // in place.
+  void Process(float base, std::span<float> samples);
+
+  // The state, for a filter that runs the blocker in its own loop: the last
+  // input and output.
+  float last_in = 0.0F;
+  float last_out = 0.0F;
+
+ private:
+  bool avx_ = false;  // the processor has AVX (its three-operand forms need fewer moves)
+};
 
 // A filter over one channel's samples at kAudioRateHz. Behind an interface so
 // that tests can compare models (for instance the speaker with and without
@@ -39,6 +60,13 @@ class AudioFilter {
   virtual void ProcessAverages(std::span<const double> areas, double units, std::span<float> out) {
     for (std::size_t i = 0; i < out.size(); ++i) out[i] = static_cast<float>(areas[i] / units);
     Process(out);
+  }
+  // ProcessAverages, and the results (the mix base + out[i]) through
+  // `blocker`: the same bits as one after the other.
+  virtual void ProcessAveragesBlocking(std::span<const double> areas, double units, float base,
+                                       DirectCurrentBlocker& blocker, std::span<float> out) {
+    ProcessAverages(areas, units, out);
+    blocker.Process(base, out);
   }
   // Puts the filter in its steady state for a constant input `level` (the
   // filters pass direct current unchanged), as if it had been fed that level
@@ -115,10 +143,11 @@ class LevelChannel {
   // Otherwise answers false and changes nothing.
   bool SkipSilenceTo(std::uint64_t now_ticks, std::int64_t end_index);
   // Takes the complete samples before `end_index` (averaged and filtered):
-  // writes them into `out`, or, when the level has been held long enough for
-  // the filter to settle, answers true and leaves `out` alone: every sample
-  // of the block is then level() itself.
-  bool TakeSamples(std::int64_t end_index, std::span<float> out);
+  // writes them into `out` (through `blocker` as the whole mix, when given),
+  // or, when the level has been held long enough for the filter to settle,
+  // answers true and leaves `out` alone: every sample of the block is then
+  // level() itself.
+  bool TakeSamples(std::int64_t end_index, std::span<float> out, DirectCurrentBlocker* blocker = nullptr);
   // Makes room for areas up to `needed` (kept out of the integration's hot
   // path).
   [[gnu::noinline]] void GrowAreas(std::size_t needed);
@@ -157,7 +186,6 @@ class LevelSource {
 
 class AudioMixer {
  public:
-  AudioMixer();
   LevelChannel& AddChannel(std::unique_ptr<AudioFilter> filter, LevelSource* source = nullptr,
                            int oversampling = 1);
 
@@ -173,19 +201,14 @@ class AudioMixer {
     std::unique_ptr<LevelChannel> channel;
     LevelSource* source = nullptr;
   };
-  // Runs the DC blocker over the mixed samples, in place; each mixed sample
-  // is `base` + samples[i] (a sum begun by the channels before).
-  void BlockDirectCurrent(float base, std::span<float> samples);
   // Scales, clamps and rounds the mixed samples to 16 bits.
   static void ToOutputSamples(std::span<const float> mixed, std::span<std::int16_t> out);
 
   std::vector<Entry> channels_;
   std::int64_t next_index_ = 0;
   std::vector<float> mix_, scratch_;
-  // DC blocker state: y[n] = x[n] - x[n-1] + r y[n-1].
-  float dc_last_in_ = 0.0F;
-  float dc_last_out_ = 0.0F;
-  bool avx_ = false;  // the processor has AVX (its three-operand forms need fewer moves)
+  std::vector<LevelChannel*> active_;  // the channels of a render that do not hold 0
+  DirectCurrentBlocker blocker_;
 };
 
 }  // namespace pc

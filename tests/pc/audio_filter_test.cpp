@@ -101,18 +101,29 @@ INSTANTIATE_TEST_SUITE_P(Speaker, CascadeSchedules,
                                            pc::CascadeSchedule::kFastest),
                          ScheduleName);
 
-// A DAC's line-out filter averages and filters in one pass: the bits of
-// averaging into floats first and filtering those, block after block.
-TEST(LineOutFilter, AveragesAndFiltersInOnePassWithTheBitsOfTwo) {
+// A DAC's line-out filter averages and filters in one pass, and runs the DC
+// blocker in that pass too: the bits of averaging into floats first,
+// filtering those and blocking the direct current of the results, block
+// after block.
+TEST(LineOutFilter, AveragesFiltersAndBlocksInOnePassWithTheBitsOfSteps) {
   constexpr double kUnits = 1'193'182.0;
   std::mt19937 random(11);
   const std::unique_ptr<pc::AudioFilter> fused = pc::MakeLineOutFilter();
+  const std::unique_ptr<pc::AudioFilter> blocking = pc::MakeLineOutFilter();
   const std::unique_ptr<pc::AudioFilter> stepwise = pc::MakeLineOutFilter();
+  pc::DirectCurrentBlocker blocker_in_pass;
+  pc::DirectCurrentBlocker blocker_after;
+  auto expect_bits = [](const std::vector<float>& got, const std::vector<float>& expected, const char* what) {
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      ASSERT_EQ(std::bit_cast<std::uint32_t>(got[i]), std::bit_cast<std::uint32_t>(expected[i]))
+          << what << ": sample " << i << " of a block of " << got.size();
+    }
+  };
   for (const std::size_t n : kBlocks) {
     std::vector<double> areas(n);
     for (double& a : areas) a = static_cast<double>(static_cast<int>(random() % 2'000'001) - 1'000'000) * 0.75;
-    std::vector<float> got(n);
-    fused->ProcessAverages(areas, kUnits, got);
+    // Every other block on top of a level held by a channel before.
+    const float base = n % 2 == 0 ? 0.0F : 0.375F;
     std::vector<float> expected(n);
     for (std::size_t i = 0; i < n; ++i) expected[i] = static_cast<float>(areas[i] / kUnits);
     const std::vector<float> averages = expected;
@@ -120,10 +131,12 @@ TEST(LineOutFilter, AveragesAndFiltersInOnePassWithTheBitsOfTwo) {
     if (n > 1) {
       ASSERT_NE(expected, averages);  // the filter changed something
     }
-    for (std::size_t i = 0; i < n; ++i) {
-      ASSERT_EQ(std::bit_cast<std::uint32_t>(got[i]), std::bit_cast<std::uint32_t>(expected[i]))
-          << "sample " << i << " of a block of " << n;
-    }
+    std::vector<float> got(n);
+    fused->ProcessAverages(areas, kUnits, got);
+    expect_bits(got, expected, "filtered");
+    blocking->ProcessAveragesBlocking(areas, kUnits, base, blocker_in_pass, got);
+    blocker_after.Process(base, expected);
+    expect_bits(got, expected, "blocked");
   }
 }
 
