@@ -559,9 +559,11 @@ LevelChannel& AudioMixer::AddChannel(std::unique_ptr<AudioFilter> filter, LevelS
 }
 
 void AudioMixer::Render(std::uint64_t now_ticks, std::vector<std::int16_t>& out) {
-  out.clear();
   const auto end_index = static_cast<std::int64_t>(now_ticks * kAudioRateHz / kTimerClockHz);
-  if (end_index <= next_index_) return;
+  if (end_index <= next_index_) {
+    out.clear();
+    return;
+  }
   const auto count = static_cast<std::size_t>(end_index - next_index_);
   mix_.resize(count);
   // A channel that holds 0 adds nothing to the mix.
@@ -607,7 +609,7 @@ void AudioMixer::Render(std::uint64_t now_ticks, std::vector<std::int16_t>& out)
   if (!in_mix) std::fill(mix_.begin(), mix_.end(), 0.0F);
   next_index_ = end_index;
   if (!blocked) blocker_.Process(base, mix_);
-  out.resize(count);
+  out.resize(count);  // (all of it written below: mostly the size of the last render's, nothing to clear)
   ToOutputSamples(mix_, out);
 }
 
@@ -618,18 +620,26 @@ void AudioMixer::ToOutputSamples(std::span<const float> mixed, std::span<std::in
   // clamp's comparisons as max and min (no NaN reaches here), the rounding
   // half away from zero as adding 0.5 with the sign of the value (-0.0 gets
   // -0.5 instead of +0.5, and both truncate to 0), truncation to 32 bits,
-  // then 16 (the values are in range).
+  // then 16 (the values are in range). Two fours are packed and stored
+  // together.
   const __m128 scale = _mm_set1_ps(kOutputScale);
   const __m128 low = _mm_set1_ps(-32768.0F);
   const __m128 high = _mm_set1_ps(32767.0F);
   const __m128 half = _mm_set1_ps(0.5F);
   const __m128 sign = _mm_set1_ps(-0.0F);
-  for (; i + 4 <= mixed.size(); i += 4) {
-    const __m128 scaled = _mm_min_ps(_mm_max_ps(_mm_mul_ps(_mm_loadu_ps(&mixed[i]), scale), low), high);
+  auto to_whole = [&](std::size_t at) {
+    const __m128 scaled = _mm_min_ps(_mm_max_ps(_mm_mul_ps(_mm_loadu_ps(&mixed[at]), scale), low), high);
     const __m128 rounded = _mm_add_ps(scaled, _mm_or_ps(half, _mm_and_ps(scaled, sign)));
-    const __m128i whole = _mm_cvttps_epi32(rounded);
+    return _mm_cvttps_epi32(rounded);
+  };
+  for (; i + 8 <= mixed.size(); i += 8) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(&out[i]), _mm_packs_epi32(to_whole(i), to_whole(i + 4)));
+  }
+  if (i + 4 <= mixed.size()) {
+    const __m128i whole = to_whole(i);
     const std::int64_t four = _mm_cvtsi128_si64(_mm_packs_epi32(whole, whole));
     std::memcpy(&out[i], &four, sizeof four);
+    i += 4;
   }
 #endif
   for (; i < mixed.size(); ++i) {
