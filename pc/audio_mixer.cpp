@@ -157,6 +157,7 @@ void AverageAndFilter(Biquad& section, std::span<const double> areas, double uni
   Biquad s = section;
   float in = blocker.last_in;
   float last = blocker.last_out;
+#pragma GCC unroll 2
   for (std::size_t i = 0; i < out.size(); ++i) {
     const float average = static_cast<float>(areas[i] / units);
     const float mixed = base + static_cast<float>(s.Step(average));
