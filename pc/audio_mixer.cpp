@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <typeinfo>
 #include <utility>
 
 #include "scheduler.hpp"
@@ -195,6 +196,88 @@ void BlockDirectCurrentPlain(float pole, float base, std::span<float> samples, f
   BlockDirectCurrentInline(pole, base, samples, last_in, last_out);
 }
 
+// Where a channel's integration stands: integrated up to u0 (in units of
+// 1 / (kTimerClockHz * rate) s) in part k0, `held` from there on; the area
+// of part k0 so far is `carry` (zero unless `carry_filled`); the parts after
+// it hold nothing yet.
+struct IntegrationPoint {
+  std::int64_t u0 = 0;
+  std::int64_t k0 = 0;
+  float held = 0.0F;
+  double carry = 0.0;
+  bool carry_filled = false;
+};
+
+// Integrates `changes`, then the level up to `now_ticks`, part by part, and
+// runs each part, as it is complete, through the average, the section and
+// the DC blocker (the mix being the channel alone) into out_at_part[k] for
+// part k. Each part's area is the sum of the same products in the same order
+// as in LevelChannel::IntegrateChangesTo, begun at 0.0, and the rest of the
+// pass is that of AverageFilterAndBlockInline.
+[[gnu::always_inline]] inline void StreamToBlockerInline(IntegrationPoint& point, std::span<const LevelChange> changes,
+                                                         std::uint64_t now_ticks, std::uint64_t part_rate_hz,
+                                                         Biquad& section, DirectCurrentBlocker& blocker,
+                                                         float* out_at_part) {
+  constexpr auto kSampleUnits = static_cast<std::int64_t>(kTimerClockHz);
+  constexpr double kPartUnits = static_cast<double>(kTimerClockHz);
+  // The states in locals, which the stores into the output cannot alias.
+  Biquad s = section;
+  float in = blocker.last_in;
+  float last = blocker.last_out;
+  std::int64_t u0 = point.u0;
+  std::int64_t k0 = point.k0;
+  float held = point.held;
+  double carry = point.carry;
+  bool carry_filled = point.carry_filled;
+  auto emit = [&](std::int64_t k, double area) {
+    const float average = static_cast<float>(area / kPartUnits);
+    const float mixed = 0.0F + static_cast<float>(s.Step(average));
+    last = mixed - in + DirectCurrentBlocker::kPole * last;
+    in = mixed;
+    out_at_part[k] = last;
+  };
+  auto integrate_to = [&](std::uint64_t when) {
+    const auto u1 = static_cast<std::int64_t>(when * part_rate_hz);
+    if (u1 <= u0) return;
+    const auto k1 = static_cast<std::int64_t>(static_cast<std::uint64_t>(u1) / kTimerClockHz);
+    if (held != 0.0F) {
+      const double level = held;
+      if (k0 == k1) {
+        carry += level * static_cast<double>(u1 - u0);
+      } else {
+        emit(k0, carry + level * static_cast<double>((k0 + 1) * kSampleUnits - u0));
+        // A whole part holds 0.0 + level x kSampleUnits, which is never -0.0
+        // (the level is not 0), so the sum is the product itself.
+        const double whole = level * static_cast<double>(kSampleUnits);
+        for (std::int64_t k = k0 + 1; k < k1; ++k) emit(k, whole);
+        carry = 0.0 + level * static_cast<double>(u1 - k1 * kSampleUnits);
+      }
+      carry_filled = true;
+    } else if (k0 != k1) {
+      emit(k0, carry);
+      for (std::int64_t k = k0 + 1; k < k1; ++k) emit(k, 0.0);
+      carry = 0.0;
+      carry_filled = false;
+    }
+    u0 = u1;
+    k0 = k1;
+  };
+  for (const LevelChange& change : changes) {
+    integrate_to(change.when_ticks);
+    held = change.level;
+  }
+  integrate_to(now_ticks);
+  point = IntegrationPoint{u0, k0, held, carry, carry_filled};
+  section = s;
+  blocker.last_in = in;
+  blocker.last_out = last;
+}
+
+void StreamToBlocker(IntegrationPoint& point, std::span<const LevelChange> changes, std::uint64_t now_ticks,
+                     std::uint64_t part_rate_hz, Biquad& section, DirectCurrentBlocker& blocker, float* out_at_part) {
+  StreamToBlockerInline(point, changes, now_ticks, part_rate_hz, section, blocker, out_at_part);
+}
+
 #if TOV_X86_64_VECTORS
 // The same loops compiled for AVX: the same scalar operations in the same
 // order, in three-operand forms that need no register copies (and without
@@ -212,6 +295,12 @@ __attribute__((target("avx"))) void BlockDirectCurrentAvx(float pole, float base
                                                           float& last_in, float& last_out) {
   BlockDirectCurrentInline(pole, base, samples, last_in, last_out);
 }
+__attribute__((target("avx"))) void StreamToBlockerAvx(IntegrationPoint& point, std::span<const LevelChange> changes,
+                                                       std::uint64_t now_ticks, std::uint64_t part_rate_hz,
+                                                       Biquad& section, DirectCurrentBlocker& blocker,
+                                                       float* out_at_part) {
+  StreamToBlockerInline(point, changes, now_ticks, part_rate_hz, section, blocker, out_at_part);
+}
 bool HasAvx() { return __builtin_cpu_supports("avx") != 0; }
 #else
 void AverageAndFilterAvx(Biquad& section, std::span<const double> areas, double units, std::span<float> out) {
@@ -223,6 +312,11 @@ void BlockDirectCurrentAvx(float pole, float base, std::span<float> samples, flo
 void AverageFilterAndBlockAvx(Biquad& section, std::span<const double> areas, double units, float base,
                               DirectCurrentBlocker& blocker, std::span<float> out) {
   AverageFilterAndBlockInline(section, areas, units, base, blocker, out);
+}
+void StreamToBlockerAvx(IntegrationPoint& point, std::span<const LevelChange> changes, std::uint64_t now_ticks,
+                        std::uint64_t part_rate_hz, Biquad& section, DirectCurrentBlocker& blocker,
+                        float* out_at_part) {
+  StreamToBlockerInline(point, changes, now_ticks, part_rate_hz, section, blocker, out_at_part);
 }
 bool HasAvx() { return false; }
 #endif
@@ -293,6 +387,17 @@ class ButterworthLowPass final : public AudioFilter {
   }
   void Settle(float level) override {
     for (Biquad& b : sections_) b.Settle(level);
+  }
+  // Integrates and filters a channel alone in the mix (see
+  // StreamToBlockerInline); only for a single section.
+  void StreamToBlocker(IntegrationPoint& point, std::span<const LevelChange> changes, std::uint64_t now_ticks,
+                       std::uint64_t part_rate_hz, DirectCurrentBlocker& blocker, float* out_at_part) {
+    static_assert(N == 1);
+    if (avx_) {
+      StreamToBlockerAvx(point, changes, now_ticks, part_rate_hz, sections_[0], blocker, out_at_part);
+    } else {
+      pc::StreamToBlocker(point, changes, now_ticks, part_rate_hz, sections_[0], blocker, out_at_part);
+    }
   }
 
  private:
@@ -405,6 +510,21 @@ std::unique_ptr<AudioFilter> MakeLineOutFilter() {
 }
 std::unique_ptr<AudioFilter> MakePassThroughFilter() { return std::make_unique<PassThrough>(); }
 
+inline void LevelChannel::CountChanges() {
+  // Some change set a level other than the one before it exactly when some
+  // change's level differs from the level held before them all (the levels
+  // that compare equal to a level compare equal to each other). Mostly the
+  // last one does.
+  const std::span<const LevelChange> changes = std::span(changes_).first(noted_);
+  const float held = held_;
+  if (!changes.empty() &&
+      (changes.back().level != held ||
+       std::any_of(changes.begin(), changes.end(), [held](const LevelChange& c) { return c.level != held; }))) {
+    quiet_renders_ = 0;
+    settled_ = false;
+  }
+}
+
 void LevelChannel::IntegrateChangesTo(std::uint64_t when_ticks) {
   // Time in units of 1 / (kTimerClockHz * rate) s: part k covers
   // [k * kTimerClockHz, (k + 1) * kTimerClockHz).
@@ -444,15 +564,8 @@ void LevelChannel::IntegrateChangesTo(std::uint64_t when_ticks) {
     u0 = u1;
     k0 = k1;
   };
-  const std::span<const Change> changes = std::span(changes_).first(noted_);
-  // Whether some change set a level other than the one before it: exactly
-  // when some change's level differs from the level held before them all
-  // (the levels that compare equal to a level compare equal to each other).
-  // Mostly the last one does.
-  const bool changed = !changes.empty() && (changes.back().level != held ||
-                                            std::any_of(changes.begin(), changes.end(),
-                                                        [held](const Change& c) { return c.level != held; }));
-  for (const Change& change : changes) {
+  CountChanges();
+  for (const LevelChange& change : std::span(changes_).first(noted_)) {
     integrate_to(change.when_ticks);
     held = change.level;
   }
@@ -462,17 +575,40 @@ void LevelChannel::IntegrateChangesTo(std::uint64_t when_ticks) {
   filled_ = static_cast<std::size_t>(filled_end - first_index_);
   held_ = held;
   noted_ = 0;
-  if (changed) {
-    // Renders since the level last changed start over.
-    quiet_renders_ = 0;
-    settled_ = false;
-  }
 }
+
 
 void LevelChannel::IntegrateChangesThenNote(std::uint64_t when_ticks, float level) {
   // Up to the last change, which integrates nothing further.
   IntegrateChangesTo(changes_[noted_ - 1].when_ticks);
-  changes_[noted_++] = Change{when_ticks, level};
+  changes_[noted_++] = LevelChange{when_ticks, level};
+}
+
+bool LevelChannel::RenderAlone(std::uint64_t now_ticks, std::int64_t end_index, DirectCurrentBlocker& blocker,
+                               std::span<float> out) {
+  AudioFilter& filter = *filter_;
+  if (oversampling_ != 1 || typeid(filter) != typeid(ButterworthLowPass<1>) || area_.empty() || filled_ > 1 ||
+      since_part_ != first_index_) {
+    return false;
+  }
+  const std::span<const LevelChange> changes = std::span(changes_).first(noted_);
+  if (!changes.empty() && changes.back().when_ticks > now_ticks) return false;
+  CountChanges();
+  if (quiet_renders_ >= 2) return false;  // held: the block is the level itself
+  IntegrationPoint point{since_units_, since_part_, held_, area_[0], filled_ == 1};
+  static_cast<ButterworthLowPass<1>&>(filter).StreamToBlocker(point, changes, now_ticks, part_rate_hz_, blocker,
+                                                              out.data() - first_index_);
+  // What IntegrateChangesTo and TakeSamples leave behind.
+  since_units_ = point.u0;
+  since_part_ = point.k0;
+  held_ = point.held;
+  noted_ = 0;
+  area_[0] = point.carry;
+  filled_ = point.carry_filled ? 1 : 0;
+  first_index_ = end_index;
+  settled_ = false;
+  ++quiet_renders_;
+  return true;
 }
 
 bool LevelChannel::SkipSilenceTo(std::uint64_t now_ticks, std::int64_t end_index) {
@@ -588,6 +724,11 @@ void AudioMixer::Render(std::uint64_t now_ticks, std::vector<std::int16_t>& out)
     base = 0.0F;
   };
   for (LevelChannel* const channel : active_) {
+    if (blocker_in_channel != nullptr && channel->RenderAlone(now_ticks, end_index, blocker_, mix_)) {
+      in_mix = true;
+      blocked = true;
+      continue;
+    }
     channel->IntegrateChangesTo(now_ticks);
     if (!in_mix) {
       if (!channel->TakeSamples(end_index, mix_, blocker_in_channel)) {

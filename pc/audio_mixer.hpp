@@ -96,6 +96,12 @@ std::unique_ptr<AudioFilter> MakeLineOutFilter();
 // No filter at all (for comparisons).
 std::unique_ptr<AudioFilter> MakePassThroughFilter();
 
+// A change of a channel's level, noted until the mixer integrates it.
+struct LevelChange {
+  std::uint64_t when_ticks = 0;
+  float level = 0.0F;
+};
+
 // A level a device drives, -1.0 .. +1.0 (0 = rest).
 class LevelChannel {
  public:
@@ -114,7 +120,7 @@ class LevelChannel {
     level_ = level;
     // (A tail call, so that the common path needs no stack frame.)
     if (noted_ == changes_.size()) [[unlikely]] return IntegrateChangesThenNote(when_ticks, level);
-    changes_[noted_++] = Change{when_ticks, level};
+    changes_[noted_++] = LevelChange{when_ticks, level};
   }
   float level() const { return level_; }
   void SetFilter(std::unique_ptr<AudioFilter> filter) {
@@ -124,16 +130,23 @@ class LevelChannel {
 
  private:
   friend class AudioMixer;
-  struct Change {
-    std::uint64_t when_ticks = 0;
-    float level = 0.0F;
-  };
   // Room for the changes of a few milliseconds between renders.
   static constexpr std::size_t kNotedChanges = 512;
 
   // Integrates the noted changes, then the level up to `when_ticks`, and
   // forgets the changes.
   void IntegrateChangesTo(std::uint64_t when_ticks);
+  // When some noted change set a level other than the one before it, the
+  // renders since the level last changed start over.
+  void CountChanges();
+  // The render of a channel that is the whole mix, in one pass from the
+  // noted changes to the DC blocker: what IntegrateChangesTo(now_ticks),
+  // then TakeSamples(end_index, out, &blocker) would do, for a DAC's
+  // line-out filter with its areas empty beyond the part now being
+  // integrated. Answers false and leaves the rest to them otherwise (the
+  // level held, another filter).
+  bool RenderAlone(std::uint64_t now_ticks, std::int64_t end_index, DirectCurrentBlocker& blocker,
+                   std::span<float> out);
   // Integrates the noted changes up to the last of them (the notes are
   // full), then notes this one.
   [[gnu::noinline]] void IntegrateChangesThenNote(std::uint64_t when_ticks, float level);
@@ -161,7 +174,7 @@ class LevelChannel {
   std::uint64_t part_rate_hz_ = kAudioRateHz;  // kAudioRateHz x oversampling_
   std::vector<float> parts_;
   float level_ = 0.0F;  // the level after the last change
-  std::array<Change, kNotedChanges> changes_{};  // noted, not yet integrated: the first noted_
+  std::array<LevelChange, kNotedChanges> changes_{};  // noted, not yet integrated: the first noted_
   std::size_t noted_ = 0;
   float held_ = 0.0F;  // the level integrated up to since_units_ and held from there
   std::int64_t since_units_ = 0;  // when the level was last integrated to (see IntegrateChangesTo)
