@@ -615,11 +615,14 @@ bool LevelChannel::SkipSilenceTo(std::uint64_t now_ticks, std::int64_t end_index
   if (noted_ != 0 || quiet_renders_ < 2 || !settled_ || held_ != 0.0F || filled_ != 0) return false;
   // What IntegrateChangesTo and TakeSamples do for a held 0 with no area
   // filled.
-  constexpr auto kSampleUnits = static_cast<std::int64_t>(kTimerClockHz);
   const auto u1 = static_cast<std::int64_t>(now_ticks * part_rate_hz_);
   if (u1 > since_units_) {
     since_units_ = u1;
-    since_part_ = u1 / kSampleUnits;
+    // At the output rate the part that holds now is the output sample
+    // end_index (the same quotient).
+    since_part_ = oversampling_ == 1
+                      ? end_index
+                      : static_cast<std::int64_t>(static_cast<std::uint64_t>(u1) / kTimerClockHz);
   }
   first_index_ = end_index * oversampling_;
   return true;
