@@ -55,22 +55,54 @@ struct Biquad {
   }
 };
 
+// Inputs and outputs of a cascade's pass. An input gives sample t as the
+// double the first section takes; an output takes the kept results in turn.
+struct SampleInput {
+  const float* samples;
+  [[gnu::always_inline]] double operator()(std::size_t t) const { return samples[t]; }
+};
+// The average of part t, rounded to float as if stored between the steps.
+struct AverageInput {
+  const double* areas;
+  double units;
+  [[gnu::always_inline]] double operator()(std::size_t t) const {
+    return static_cast<float>(areas[t] / units);
+  }
+};
+struct SampleOutput {
+  float* out;
+  [[gnu::always_inline]] void operator()(double y) { *out++ = static_cast<float>(y); }
+};
+// Each result through the DC blocker as the mix base + result.
+struct BlockedOutput {
+  float* out;
+  float base;
+  float in;
+  float last;
+  [[gnu::always_inline]] void operator()(double y) {
+    const float mixed = base + static_cast<float>(y);
+    last = mixed - in + DirectCurrentBlocker::kPole * last;
+    in = mixed;
+    *out++ = last;
+  }
+};
+
 #if TOV_X86_64_VECTORS
 // Four sections in one pipeline of four lanes of doubles: at step t lane k
 // runs section k on sample t - k, with exactly the operations of
 // Biquad::Step in the same order, so every section sees its samples in order
 // and the result is that of running the sections one after another. The
 // first samples enter and the last leave the pipeline section by section.
-// The outputs at 0, keep_every, 2 keep_every, ... go to `kept` in turn (which
-// may be `samples` itself when every output is kept); the others are dropped.
-__attribute__((target("avx2"))) void ProcessInFourLanes(std::array<Biquad, 4>& sections, std::span<float> samples,
-                                                        std::size_t keep_every, std::span<float> kept) {
-  const std::size_t n = samples.size();
+// The outputs at 0, keep_every, 2 keep_every, ... go to `output` in turn
+// (which may write over the input's samples, behind the one being read);
+// the others are dropped.
+template <class Input, class Output>
+__attribute__((target("avx2"))) void ProcessInFourLanes(std::array<Biquad, 4>& sections, std::size_t n, Input input,
+                                                        std::size_t keep_every, Output& output) {
   std::size_t next_kept = 0;  // the next output to keep
-  float* out = kept.data();
   auto keep = [&](std::size_t index, double y) {
     if (index != next_kept) return;
-    *out++ = static_cast<float>(y);
+    output(y);
     next_kept += keep_every;
   };
   Biquad& s0 = sections[0];
@@ -79,9 +111,9 @@ __attribute__((target("avx2"))) void ProcessInFourLanes(std::array<Biquad, 4>& s
   Biquad& s3 = sections[3];
   // Filling: section 0 takes samples 0..2, section 1 the first two of its
   // outputs, section 2 the first of section 1's.
-  const double y0_0 = s0.Step(samples[0]);
-  const double y0_1 = s0.Step(samples[1]);
-  const double y0_2 = s0.Step(samples[2]);
+  const double y0_0 = s0.Step(input(0));
+  const double y0_1 = s0.Step(input(1));
+  const double y0_2 = s0.Step(input(2));
   const double y1_0 = s1.Step(y0_0);
   const double y1_1 = s1.Step(y0_1);
   const double y2_0 = s2.Step(y1_0);
@@ -96,14 +128,14 @@ __attribute__((target("avx2"))) void ProcessInFourLanes(std::array<Biquad, 4>& s
   // Lanes 1..3: the inputs of sections 1..3 for the next step.
   __m256d carried = _mm256_set_pd(y2_0, y1_1, y0_2, 0.0);
   for (std::size_t t = 3; t < n; ++t) {
-    const __m256d x = _mm256_blend_pd(carried, _mm256_set1_pd(static_cast<double>(samples[t])), 0b0001);
+    const __m256d x = _mm256_blend_pd(carried, _mm256_set1_pd(input(t)), 0b0001);
     const __m256d y = _mm256_add_pd(_mm256_mul_pd(b0, x), z1);
     z1 = _mm256_add_pd(_mm256_sub_pd(_mm256_mul_pd(b1, x), _mm256_mul_pd(a1, y)), z2);
     z2 = _mm256_sub_pd(_mm256_mul_pd(b2, x), _mm256_mul_pd(a2, y));
     // y holds y0[t], y1[t - 1], y2[t - 2] and the filter's output y3[t - 3].
     if (t - 3 == next_kept) {
       const __m128d high = _mm256_extractf128_pd(y, 1);
-      *out++ = static_cast<float>(_mm_cvtsd_f64(_mm_unpackhi_pd(high, high)));
+      output(_mm_cvtsd_f64(_mm_unpackhi_pd(high, high)));
       next_kept += keep_every;
     }
     carried = _mm256_permute4x64_pd(y, 0b10'01'00'00);
@@ -129,7 +161,8 @@ __attribute__((target("avx2"))) void ProcessInFourLanes(std::array<Biquad, 4>& s
   keep(n - 1, s3.Step(y2_last));
 }
 #else
-void ProcessInFourLanes(std::array<Biquad, 4>&, std::span<float>, std::size_t, std::span<float>) {}
+template <class Input, class Output>
+void ProcessInFourLanes(std::array<Biquad, 4>&, std::size_t, Input, std::size_t, Output&) {}
 #endif
 
 // Each average rounded to float (as it would be stored between the steps),
@@ -342,7 +375,8 @@ class ButterworthLowPass final : public AudioFilter {
       // The pipelines need a sample for each of their stages.
       if (samples.size() >= 4) {
         if (schedule_ == CascadeSchedule::kFourLanes) {
-          ProcessInFourLanes(sections_, samples, 1, samples);
+          SampleOutput output{samples.data()};
+          ProcessInFourLanes(sections_, samples.size(), SampleInput{samples.data()}, 1, output);
           return;
         }
         if (schedule_ == CascadeSchedule::kPairs) {
@@ -356,11 +390,32 @@ class ButterworthLowPass final : public AudioFilter {
   void ProcessKeeping(std::span<float> samples, std::size_t step, std::span<float> kept) override {
     if constexpr (N == 4) {
       if (samples.size() >= 4 && schedule_ == CascadeSchedule::kFourLanes) {
-        ProcessInFourLanes(sections_, samples, step, kept);
+        SampleOutput output{kept.data()};
+        ProcessInFourLanes(sections_, samples.size(), SampleInput{samples.data()}, step, output);
         return;
       }
     }
     AudioFilter::ProcessKeeping(samples, step, kept);
+  }
+  void ProcessAveragesKeeping(std::span<const double> areas, double units, std::size_t step,
+                              std::span<float> scratch, std::span<float> kept,
+                              DirectCurrentBlocker* blocker) override {
+    if constexpr (N == 4) {
+      if (areas.size() >= 4 && schedule_ == CascadeSchedule::kFourLanes) {
+        const AverageInput input{areas.data(), units};
+        if (blocker == nullptr) {
+          SampleOutput output{kept.data()};
+          ProcessInFourLanes(sections_, areas.size(), input, step, output);
+          return;
+        }
+        BlockedOutput output{kept.data(), 0.0F, blocker->last_in, blocker->last_out};
+        ProcessInFourLanes(sections_, areas.size(), input, step, output);
+        blocker->last_in = output.in;
+        blocker->last_out = output.last;
+        return;
+      }
+    }
+    AudioFilter::ProcessAveragesKeeping(areas, units, step, scratch, kept, blocker);
   }
   void ProcessAverages(std::span<const double> areas, double units, std::span<float> out) override {
     if constexpr (N == 1) {
@@ -656,20 +711,15 @@ bool LevelChannel::TakeSamples(std::int64_t end_index, std::span<float> out, Dir
     settled_ = false;
   } else {
     parts_.resize(parts);
-    AverageAreas(parts_);
-    filter_->ProcessKeeping(parts_, step, out.first(count));
-    if (blocker != nullptr) blocker->Process(0.0F, out.first(count));
+    constexpr double kPartUnits = static_cast<double>(kTimerClockHz);
+    filter_->ProcessAveragesKeeping(std::span<const double>(area_).first(parts), kPartUnits, step, parts_,
+                                    out.first(count), blocker);
     settled_ = false;
   }
   DropAreas(parts);
   first_index_ = end_part;
   ++quiet_renders_;
   return held;
-}
-
-void LevelChannel::AverageAreas(std::span<float> parts) const {
-  constexpr double kPartUnits = static_cast<double>(kTimerClockHz);
-  for (std::size_t i = 0; i < parts.size(); ++i) parts[i] = static_cast<float>(area_[i] / kPartUnits);
 }
 
 void LevelChannel::DropAreas(std::size_t parts) {

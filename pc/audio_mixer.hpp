@@ -61,6 +61,16 @@ class AudioFilter {
     for (std::size_t i = 0; i < out.size(); ++i) out[i] = static_cast<float>(areas[i] / units);
     Process(out);
   }
+  // ProcessKeeping over the averages areas[i] / units, each rounded to
+  // float first, and, when `blocker` is given, the kept results through it
+  // as the whole mix. `scratch` (as long as `areas`) is left unspecified.
+  virtual void ProcessAveragesKeeping(std::span<const double> areas, double units, std::size_t step,
+                                      std::span<float> scratch, std::span<float> kept,
+                                      DirectCurrentBlocker* blocker) {
+    for (std::size_t i = 0; i < areas.size(); ++i) scratch[i] = static_cast<float>(areas[i] / units);
+    ProcessKeeping(scratch, step, kept);
+    if (blocker != nullptr) blocker->Process(0.0F, kept);
+  }
   // ProcessAverages, and the results (the mix base + out[i]) through
   // `blocker`: the same bits as one after the other.
   virtual void ProcessAveragesBlocking(std::span<const double> areas, double units, float base,
@@ -164,8 +174,6 @@ class LevelChannel {
   // Makes room for areas up to `needed` (kept out of the integration's hot
   // path).
   [[gnu::noinline]] void GrowAreas(std::size_t needed);
-  // The average level of each of the first parts.size() areas.
-  void AverageAreas(std::span<float> parts) const;
   // Drops the first `parts` areas, keeping the rest (zero beyond filled_).
   void DropAreas(std::size_t parts);
 

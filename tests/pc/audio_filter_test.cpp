@@ -1,6 +1,7 @@
 // The speaker's cascade gives the same bits under every schedule of its
 // sections, for blocks of any length (the pipelines fill and empty at each
-// block's ends), after Settle, and keeping every result or every fourth. The
+// block's ends), after Settle, and keeping every result or every fourth, and
+// averaging the parts and blocking the direct current in the same pass. The
 // DAC's line-out filter gives the same bits averaging and filtering at once.
 #include <gtest/gtest.h>
 
@@ -86,6 +87,42 @@ TEST_P(CascadeSchedules, GiveTheBitsOfSectionBySection) {
     for (std::size_t i = 0; i < got.size(); ++i) {
       ASSERT_EQ(std::bit_cast<std::uint32_t>(got[i]), std::bit_cast<std::uint32_t>(expected[i]))
           << "result " << i << " keeping every " << keep_every;
+    }
+  }
+}
+
+// Averaging the areas of the parts in the same pass, and running the kept
+// results through the DC blocker there too, gives the bits of averaging
+// into floats first and blocking after.
+TEST_P(CascadeSchedules, AverageAndBlockInTheirPassWithTheBitsOfSteps) {
+  if (!pc::CascadeScheduleAvailable(GetParam())) GTEST_SKIP() << "this processor lacks the schedule";
+  constexpr double kUnits = 1'193'182.0;
+  constexpr std::size_t kStep = 4;
+  const double rate = 44100.0 * pc::kSpeakerOversampling;
+  const std::unique_ptr<pc::AudioFilter> fused = pc::MakeSpeakerConeFilter(rate, GetParam());
+  const std::unique_ptr<pc::AudioFilter> stepwise =
+      pc::MakeSpeakerConeFilter(rate, pc::CascadeSchedule::kSectionBySection);
+  pc::DirectCurrentBlocker blocker_in_pass;
+  pc::DirectCurrentBlocker blocker_after;
+  const std::vector<float> pulses = PulseTrain(4000);
+  std::size_t at = 0;
+  for (const std::size_t blocks : kBlocks) {
+    const std::size_t n = blocks * kStep;  // whole output samples, as a render takes them
+    std::vector<double> areas(n);
+    for (std::size_t i = 0; i < n; ++i) areas[i] = static_cast<double>(pulses[(at + i) % pulses.size()]) * kUnits;
+    at += n;
+    const bool blocked = blocks % 2 == 1;
+    std::vector<float> scratch(n);
+    std::vector<float> got(blocks);
+    fused->ProcessAveragesKeeping(areas, kUnits, kStep, scratch, got, blocked ? &blocker_in_pass : nullptr);
+    std::vector<float> averages(n);
+    for (std::size_t i = 0; i < n; ++i) averages[i] = static_cast<float>(areas[i] / kUnits);
+    std::vector<float> expected(blocks);
+    stepwise->ProcessKeeping(averages, kStep, expected);
+    if (blocked) blocker_after.Process(0.0F, expected);
+    for (std::size_t i = 0; i < blocks; ++i) {
+      ASSERT_EQ(std::bit_cast<std::uint32_t>(got[i]), std::bit_cast<std::uint32_t>(expected[i]))
+          << "result " << i << " of " << blocks << (blocked ? ", blocked" : "");
     }
   }
 }
