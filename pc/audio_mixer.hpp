@@ -7,14 +7,37 @@
 // runs the channel's own filter, adds the channels, removes the direct
 // current as the coupling capacitor does, and hands 16-bit mono samples at
 // kAudioRateHz to the host.
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <numbers>
 #include <span>
 #include <vector>
 
 namespace pc {
 
 inline constexpr std::uint32_t kAudioRateHz = 44'100;
+
+// The coupling capacitor in front of the output, which removes the direct
+// current of the mix: y[n] = x[n] - x[n-1] + r y[n-1], its corner at 10 Hz.
+class DirectCurrentBlocker {
+ public:
+  static constexpr float kPole = 1.0F - static_cast<float>(2.0 * std::numbers::pi * 10.0 / kAudioRateHz);
+
+  DirectCurrentBlocker();
+  // Runs over the mix base + samples[i] (a sum begun by channels before),
+  // in place.
+  void Process(float base, std::span<float> samples);
+
+  // The state, for a filter that runs the blocker in its own loop: the last
+  // input and output.
+  float last_in = 0.0F;
+  float last_out = 0.0F;
+
+ private:
+  bool avx_ = false;  // the processor has AVX (its three-operand forms need fewer moves)
+};
 
 // A filter over one channel's samples at kAudioRateHz. Behind an interface so
 // that tests can compare models (for instance the speaker with and without
@@ -30,6 +53,30 @@ class AudioFilter {
   virtual void ProcessKeeping(std::span<float> samples, std::size_t step, std::span<float> kept) {
     Process(samples);
     for (std::size_t i = 0; i < kept.size(); ++i) kept[i] = samples[i * step];
+  }
+  // Filters the averages areas[i] / units, each rounded to float first, into
+  // `out` (as many as `areas`): the same bits as writing the averages to
+  // `out` and processing them there.
+  virtual void ProcessAverages(std::span<const double> areas, double units, std::span<float> out) {
+    for (std::size_t i = 0; i < out.size(); ++i) out[i] = static_cast<float>(areas[i] / units);
+    Process(out);
+  }
+  // ProcessKeeping over the averages areas[i] / units, each rounded to
+  // float first, and, when `blocker` is given, the kept results through it
+  // as the whole mix. `scratch` (as long as `areas`) is left unspecified.
+  virtual void ProcessAveragesKeeping(std::span<const double> areas, double units, std::size_t step,
+                                      std::span<float> scratch, std::span<float> kept,
+                                      DirectCurrentBlocker* blocker) {
+    for (std::size_t i = 0; i < areas.size(); ++i) scratch[i] = static_cast<float>(areas[i] / units);
+    ProcessKeeping(scratch, step, kept);
+    if (blocker != nullptr) blocker->Process(0.0F, kept);
+  }
+  // ProcessAverages, and the results (the mix base + out[i]) through
+  // `blocker`: the same bits as one after the other.
+  virtual void ProcessAveragesBlocking(std::span<const double> areas, double units, float base,
+                                       DirectCurrentBlocker& blocker, std::span<float> out) {
+    ProcessAverages(areas, units, out);
+    blocker.Process(base, out);
   }
   // Puts the filter in its steady state for a constant input `level` (the
   // filters pass direct current unchanged), as if it had been fed that level
@@ -59,6 +106,12 @@ std::unique_ptr<AudioFilter> MakeLineOutFilter();
 // No filter at all (for comparisons).
 std::unique_ptr<AudioFilter> MakePassThroughFilter();
 
+// A change of a channel's level, noted until the mixer integrates it.
+struct LevelChange {
+  std::uint64_t when_ticks = 0;
+  float level = 0.0F;
+};
+
 // A level a device drives, -1.0 .. +1.0 (0 = rest).
 class LevelChannel {
  public:
@@ -71,7 +124,14 @@ class LevelChannel {
         part_rate_hz_(std::uint64_t{kAudioRateHz} * static_cast<std::uint64_t>(oversampling)) {}
 
   // The level changes at `when_ticks` (never earlier than a previous change).
-  void Set(std::uint64_t when_ticks, float level);
+  // The change is only noted here; the mixer integrates the noted changes
+  // in one pass when it renders (or when the notes are full).
+  void Set(std::uint64_t when_ticks, float level) {
+    level_ = level;
+    // (A tail call, so that the common path needs no stack frame.)
+    if (noted_ == changes_.size()) [[unlikely]] return IntegrateChangesThenNote(when_ticks, level);
+    changes_[noted_++] = LevelChange{when_ticks, level};
+  }
   float level() const { return level_; }
   void SetFilter(std::unique_ptr<AudioFilter> filter) {
     filter_ = std::move(filter);
@@ -80,18 +140,40 @@ class LevelChannel {
 
  private:
   friend class AudioMixer;
-  // Adds the held level over [since_, when) to the output sample areas.
-  void IntegrateTo(std::uint64_t when_ticks);
+  // Room for the changes of a few milliseconds between renders.
+  static constexpr std::size_t kNotedChanges = 512;
+
+  // Integrates the noted changes, then the level up to `when_ticks`, and
+  // forgets the changes.
+  void IntegrateChangesTo(std::uint64_t when_ticks);
+  // When some noted change set a level other than the one before it, the
+  // renders since the level last changed start over.
+  void CountChanges();
+  // The render of a channel that is the whole mix, in one pass from the
+  // noted changes to the DC blocker: what IntegrateChangesTo(now_ticks),
+  // then TakeSamples(end_index, out, &blocker) would do, for a DAC's
+  // line-out filter with its areas empty beyond the part now being
+  // integrated. Answers false and leaves the rest to them otherwise (the
+  // level held, another filter).
+  bool RenderAlone(std::uint64_t now_ticks, std::int64_t end_index, DirectCurrentBlocker& blocker,
+                   std::span<float> out);
+  // Integrates the noted changes up to the last of them (the notes are
+  // full), then notes this one.
+  [[gnu::noinline]] void IntegrateChangesThenNote(std::uint64_t when_ticks, float level);
+  // A channel that holds 0 since before the previous render with no change
+  // noted adds nothing to the mix: moves its bookkeeping to `now_ticks` and
+  // the output sample `end_index` as a render would, and answers true.
+  // Otherwise answers false and changes nothing.
+  bool SkipSilenceTo(std::uint64_t now_ticks, std::int64_t end_index);
   // Takes the complete samples before `end_index` (averaged and filtered):
-  // writes them into `out`, or, when the level has been held long enough for
-  // the filter to settle, answers true and leaves `out` alone: every sample
-  // of the block is then level() itself.
-  bool TakeSamples(std::int64_t end_index, std::span<float> out);
-  // Makes room for areas up to `needed` (kept out of IntegrateTo's hot path).
+  // writes them into `out` (through `blocker` as the whole mix, when given),
+  // or, when the level has been held long enough for the filter to settle,
+  // answers true and leaves `out` alone: every sample of the block is then
+  // level() itself.
+  bool TakeSamples(std::int64_t end_index, std::span<float> out, DirectCurrentBlocker* blocker = nullptr);
+  // Makes room for areas up to `needed` (kept out of the integration's hot
+  // path).
   [[gnu::noinline]] void GrowAreas(std::size_t needed);
-  [[gnu::noinline]] void GrowThenIntegrateTo(std::uint64_t when_ticks, std::size_t needed);
-  // The average level of each of the first parts.size() areas.
-  void AverageAreas(std::span<float> parts) const;
   // Drops the first `parts` areas, keeping the rest (zero beyond filled_).
   void DropAreas(std::size_t parts);
 
@@ -99,8 +181,11 @@ class LevelChannel {
   int oversampling_ = 1;
   std::uint64_t part_rate_hz_ = kAudioRateHz;  // kAudioRateHz x oversampling_
   std::vector<float> parts_;
-  float level_ = 0.0F;
-  std::int64_t since_units_ = 0;  // when the level was last integrated to (see IntegrateTo)
+  float level_ = 0.0F;  // the level after the last change
+  std::array<LevelChange, kNotedChanges> changes_{};  // noted, not yet integrated: the first noted_
+  std::size_t noted_ = 0;
+  float held_ = 0.0F;  // the level integrated up to since_units_ and held from there
+  std::int64_t since_units_ = 0;  // when the level was last integrated to (see IntegrateChangesTo)
   std::int64_t since_part_ = 0;   // the part that holds since_units_
   std::int64_t first_index_ = 0;  // index (at the oversampled rate) of area_[0]
   std::vector<double> area_;      // level x time, in units of 1 / (timer clock x output rate) s
@@ -137,17 +222,14 @@ class AudioMixer {
     std::unique_ptr<LevelChannel> channel;
     LevelSource* source = nullptr;
   };
-  // Runs the DC blocker over the mixed samples, in place.
-  void BlockDirectCurrent(std::span<float> samples);
   // Scales, clamps and rounds the mixed samples to 16 bits.
   static void ToOutputSamples(std::span<const float> mixed, std::span<std::int16_t> out);
 
   std::vector<Entry> channels_;
   std::int64_t next_index_ = 0;
   std::vector<float> mix_, scratch_;
-  // DC blocker state: y[n] = x[n] - x[n-1] + r y[n-1].
-  float dc_last_in_ = 0.0F;
-  float dc_last_out_ = 0.0F;
+  std::vector<LevelChannel*> active_;  // the channels of a render that do not hold 0
+  DirectCurrentBlocker blocker_;
 };
 
 }  // namespace pc

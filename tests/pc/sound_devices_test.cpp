@@ -3,8 +3,10 @@
 // makes of it: the DSP, the DMA controller, the timer and the mixer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -345,6 +347,73 @@ TEST_F(MixerPulse, APulseAcrossASampleBoundaryIsSplitByItsArea) {
   EXPECT_EQ(out[100], Area(boundary_units - begin * pc::kAudioRateHz));
   EXPECT_GT(out[101], 0);
   EXPECT_EQ(out[99], 0);
+}
+
+// A channel notes its changes and the mixer integrates them when it renders;
+// many more changes than fit between two renders sound as if rendered in
+// between. (Levels of n / 128 over whole timer clocks: every area is exact,
+// so where a render splits a level's span changes no bit.)
+TEST(MixerNotes, ManyChangesBetweenRendersSoundAsIfRenderedInBetween) {
+  constexpr std::uint64_t kChanges = 3000;
+  auto level_at = [](std::uint64_t i) { return static_cast<float>(static_cast<int>((i * 37) % 255) - 127) / 128.0F; };
+  auto render = [&](std::uint64_t render_every) {
+    pc::AudioMixer mixer;
+    pc::LevelChannel& channel = mixer.AddChannel(pc::MakeLineOutFilter());
+    std::vector<std::int16_t> all, block;
+    for (std::uint64_t i = 0; i < kChanges; ++i) {
+      channel.Set(i * 31, level_at(i));
+      if ((i + 1) % render_every == 0) {
+        mixer.Render(i * 31, block);
+        all.insert(all.end(), block.begin(), block.end());
+      }
+    }
+    mixer.Render(kChanges * 31, block);
+    all.insert(all.end(), block.begin(), block.end());
+    return all;
+  };
+  const std::vector<std::int16_t> at_once = render(kChanges + 1);
+  ASSERT_EQ(at_once.size(), kChanges * 31 * pc::kAudioRateHz / pc::kTimerClockHz);
+  EXPECT_EQ(at_once, render(7));
+  EXPECT_NE(std::count(at_once.begin(), at_once.end(), at_once[100]), static_cast<long>(at_once.size()));
+}
+
+// A channel alone in the mix renders in one pass from its notes to the DC
+// blocker; with a second channel that only ever holds 0 beside it, the same
+// changes go through the output sample areas and the mix instead. Levels of
+// any value at any time (several inside one output sample, long holds, 0,
+// faint ones, quiet stretches over several renders) give the same samples
+// both ways.
+TEST(MixerNotes, AChannelAloneRendersAsInAMix) {
+  std::mt19937 random(5);
+  pc::AudioMixer alone;
+  pc::AudioMixer beside;
+  pc::LevelChannel& a = alone.AddChannel(pc::MakeLineOutFilter());
+  pc::LevelChannel& b = beside.AddChannel(pc::MakeLineOutFilter());
+  pc::LevelChannel& silent = beside.AddChannel(pc::MakeLineOutFilter());
+  std::vector<std::int16_t> from_alone, from_beside, block;
+  std::uint64_t now = 0;
+  for (int render = 0; render < 400; ++render) {
+    const bool quiet = render % 50 >= 45;
+    const std::uint64_t end = now + 200 + random() % 2000;
+    while (!quiet) {
+      now += random() % 4 == 0 ? random() % 300 : random() % 40;
+      if (now >= end) break;
+      // Now and then a faint level, whose areas beside loud ones round.
+      const float scale = random() % 8 == 0 ? 1e-4F : 1.0F;
+      const float level =
+          random() % 6 == 0 ? 0.0F : scale * std::uniform_real_distribution<float>(-1.0F, 1.0F)(random);
+      a.Set(now, level);
+      b.Set(now, level);
+    }
+    now = end;
+    silent.Set(now, 0.0F);
+    alone.Render(now, block);
+    from_alone.insert(from_alone.end(), block.begin(), block.end());
+    beside.Render(now, block);
+    from_beside.insert(from_beside.end(), block.begin(), block.end());
+  }
+  ASSERT_GT(from_alone.size(), 10'000u);
+  EXPECT_EQ(from_alone, from_beside);
 }
 
 }  // namespace
