@@ -31,7 +31,20 @@ class Scheduler {
   EventId AddEvent(Device& device) {
     return AddEvent([](void* context) { (static_cast<Device*>(context)->*Method)(); }, &device);
   }
-  void Arm(EventId id, std::uint64_t when_ticks);
+  // Arms (or re-arms) an event. The common case, an event armed before every
+  // other (a timer tick re-arming itself), is a few stores.
+  void Arm(EventId id, std::uint64_t when_ticks) {
+    if (when_ticks < next_ && id != next_id_) {
+      when_[id] = when_ticks;
+      second_ = next_;
+      second_id_ = next_id_;
+      second_known_ = true;
+      next_ = when_ticks;
+      next_id_ = id;
+      return;
+    }
+    ArmOther(id, when_ticks);
+  }
   void Disarm(EventId id);
   bool Armed(EventId id) const { return when_[id] != kNever; }
 
@@ -60,7 +73,16 @@ class Scheduler {
     FireFunction fire = nullptr;
     void* context = nullptr;
   };
+  void ArmOther(EventId id, std::uint64_t when_ticks);
+  // The earliest is gone: the second takes its place (a scan when unknown).
+  void TakeSecondAsNext();
+  // Finds the earliest and the second earliest armed event by scanning all.
   void RecomputeNext();
+  // Whether (when_a, a) comes before (when_b, b): by time, ties to the
+  // source registered first.
+  static bool Before(std::uint64_t when_a, EventId a, std::uint64_t when_b, EventId b) {
+    return when_a < when_b || (when_a == when_b && a < b);
+  }
   // Fires the earliest armed event; the call is its last step (a tail call).
   void FireEarliest();
 
@@ -72,6 +94,13 @@ class Scheduler {
   std::uint64_t now_ = 0;
   std::uint64_t next_ = kNever;  // earliest armed event, kept up to date
   EventId next_id_ = 0;          // the first registered of the events due at next_
+  // The earliest armed event apart from next_id_ (kNever: none), when known:
+  // after the earliest fires, it becomes the earliest without a scan. It is
+  // forgotten when it cannot be kept up to date cheaply; the next need for
+  // it scans.
+  std::uint64_t second_ = kNever;
+  EventId second_id_ = 0;
+  bool second_known_ = true;
 };
 
 }  // namespace pc

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <random>
+#include <vector>
+
 #include "pc/pc.hpp"
 #include "tests/support/test_host.hpp"
 
@@ -34,6 +39,90 @@ TEST(Scheduler, EventMayRearmItself) {
   s.AdvanceTo(55, {});
   EXPECT_EQ(fired, 5);
   EXPECT_EQ(s.NextEventTime(), 60u);
+}
+
+// The scheduler keeps its earliest and second earliest event up to date
+// instead of scanning; a plain scan over the armed times must agree with it
+// on every firing (order, ties to the first registered, the clock) through
+// a long random mix of arming, re-arming from inside events and disarming.
+TEST(Scheduler, FiresInTheOrderOfAPlainScanThroughRandomArming) {
+  constexpr std::size_t kEvents = 6;
+  pc::Scheduler s;
+  std::array<std::uint64_t, kEvents> reference{};
+  reference.fill(pc::kNever);
+  std::uint64_t reference_now = 0;
+  std::mt19937 random(12345);
+  const auto pick = [&](std::uint32_t n) { return static_cast<std::uint32_t>(random() % n); };
+  std::vector<std::size_t> fired;
+  std::vector<std::size_t> expected;
+  std::array<pc::Scheduler::EventId, kEvents> ids{};
+  // What an event does when it fires, decided by the test before it runs, so
+  // that the reference can do the same: re-arm itself, arm another, disarm
+  // another or nothing.
+  struct Action {
+    int kind = 0;
+    std::size_t other = 0;
+    std::uint64_t delay = 0;
+  };
+  std::array<Action, kEvents> actions{};
+  const auto apply = [&](std::size_t self, const Action& a, auto&& arm, auto&& disarm, std::uint64_t now) {
+    if (a.kind == 1) arm(self, now + a.delay);
+    if (a.kind == 2) arm(a.other, now + a.delay);
+    if (a.kind == 3) disarm(a.other);
+  };
+  const auto arm_s = [&](std::size_t i, std::uint64_t when) { s.Arm(ids[i], when); };
+  const auto disarm_s = [&](std::size_t i) { s.Disarm(ids[i]); };
+  const auto arm_r = [&](std::size_t i, std::uint64_t when) { reference[i] = when; };
+  const auto disarm_r = [&](std::size_t i) { reference[i] = pc::kNever; };
+  for (std::size_t i = 0; i < kEvents; ++i) {
+    ids[i] = s.AddEvent([&, i] {
+      fired.push_back(i);
+      apply(i, actions[i], arm_s, disarm_s, s.Now());
+    });
+  }
+  const auto reference_advance = [&](std::uint64_t target) {
+    for (;;) {
+      std::size_t earliest = kEvents;
+      for (std::size_t i = 0; i < kEvents; ++i) {
+        if (reference[i] <= target && (earliest == kEvents || reference[i] < reference[earliest])) earliest = i;
+      }
+      if (earliest == kEvents) break;
+      reference_now = std::max(reference_now, reference[earliest]);
+      reference[earliest] = pc::kNever;
+      expected.push_back(earliest);
+      apply(earliest, actions[earliest], arm_r, disarm_r, reference_now);
+    }
+    reference_now = std::max(reference_now, target);
+  };
+  for (int step = 0; step < 20000; ++step) {
+    const std::size_t i = pick(kEvents);
+    switch (pick(4)) {
+      case 0:
+      case 1: {
+        const std::uint64_t when = s.Now() + pick(12);
+        s.Arm(ids[i], when);
+        reference[i] = when;
+        break;
+      }
+      case 2:
+        s.Disarm(ids[i]);
+        reference[i] = pc::kNever;
+        break;
+      default: {
+        for (Action& a : actions) a = Action{static_cast<int>(pick(4)), pick(kEvents), 1 + pick(8)};
+        const std::uint64_t target = s.Now() + pick(10);
+        s.AdvanceTo(target, {});
+        reference_advance(target);
+        break;
+      }
+    }
+    ASSERT_EQ(fired, expected) << "step " << step;
+    ASSERT_EQ(s.Now(), reference_now) << "step " << step;
+    const std::uint64_t reference_next = *std::min_element(reference.begin(), reference.end());
+    ASSERT_EQ(s.NextEventTime(), reference_next) << "step " << step;
+    for (std::size_t e = 0; e < kEvents; ++e) ASSERT_EQ(s.Armed(ids[e]), reference[e] != pc::kNever);
+  }
+  EXPECT_GT(fired.size(), 5000u);
 }
 
 TEST(Memory, FarPointersAndWrapAtOneMegabyte) {
