@@ -61,6 +61,7 @@ SoundBlaster::SoundBlaster(Scheduler& scheduler, Pic& pic, Dma& dma, AudioMixer&
 void SoundBlaster::Attach(PortBus& bus, SoundBlasterConfig config) {
   Detach(bus);
   config_ = config;
+  write_port_ = std::uint32_t{config.base_port} + kWritePort;
   bus.Claim(config.base_port, kCardPorts, this);
 }
 
@@ -69,14 +70,14 @@ void SoundBlaster::Detach(PortBus& bus) {
   StopTransfer();
   bus.Release(config_->base_port, kCardPorts);
   config_.reset();
+  write_port_ = kNoPort;
 }
 
 std::uint8_t SoundBlaster::In8(std::uint16_t port) {
-  if (!config_) return 0xFF;
-  const int offset = port - config_->base_port;
   // The write status first: a program polls it before every byte it sends.
-  if (offset == kWritePort) return Now() < busy_until_ticks_ ? 0xFF : 0x7F;
-  switch (offset) {
+  if (port == write_port_) return Now() < busy_until_ticks_ ? 0xFF : 0x7F;
+  if (!config_) return 0xFF;
+  switch (port - config_->base_port) {
     case kReadDataPort:
       if (!answers_.empty()) {
         last_answer_ = answers_.front();
@@ -92,15 +93,18 @@ std::uint8_t SoundBlaster::In8(std::uint16_t port) {
 }
 
 void SoundBlaster::Out8(std::uint16_t port, std::uint8_t value) {
-  if (!config_) return;
-  const int offset = port - config_->base_port;
   // Commands and their arguments first: nearly every write is one.
-  if (offset == kWritePort) {
+  if (port == write_port_) {
     busy_until_ticks_ = Now() + kBusyTicks;
-    WriteCommandByte(value);
+    if (args_needed_ > args_have_) {
+      WriteArgument(value);
+    } else {
+      WriteCommandByte(value);
+    }
     return;
   }
-  if (offset == kResetPort) {
+  if (!config_) return;
+  if (port - config_->base_port == kResetPort) {
     if ((value & 1) != 0) {
       in_reset_ = true;
       Reset();
@@ -120,12 +124,18 @@ void SoundBlaster::Reset() {
   SetDac(0x80);
 }
 
-void SoundBlaster::WriteCommandByte(std::uint8_t value) {
-  if (args_needed_ > args_have_) {
-    args_[args_have_++] = value;
-    if (args_have_ == args_needed_) RunCommand();
+void SoundBlaster::WriteArgument(std::uint8_t value) {
+  args_[args_have_++] = value;
+  if (args_have_ != args_needed_) return;
+  if (command_ == 0x10) {  // direct output, once per sample: no dispatch
+    args_needed_ = 0;
+    SetDac(value);
     return;
   }
+  RunCommand();
+}
+
+void SoundBlaster::WriteCommandByte(std::uint8_t value) {
   command_ = value;
   args_have_ = 0;
   args_needed_ = ArgumentsOf(value);
@@ -133,11 +143,8 @@ void SoundBlaster::WriteCommandByte(std::uint8_t value) {
 }
 
 void SoundBlaster::RunCommand() {
+  // 10h (direct output) never comes here: WriteArgument carries it out.
   args_needed_ = 0;
-  if (command_ == 0x10) {  // direct output, once per sample: before the others
-    SetDac(args_[0]);
-    return;
-  }
   switch (command_) {
     case 0x14:
       StartTransfer(Transfer::Output, static_cast<std::uint16_t>(args_[0] | (args_[1] << 8)));
