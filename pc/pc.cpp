@@ -153,13 +153,15 @@ void Pc::Interrupt(std::uint8_t vector) {
 }
 
 void Pc::DeliverRequestedInterrupts() {
-  while (interrupts_enabled_ && pic_.Requesting()) {
+  // Interrupts are on and an unmasked request waits (DeliverInterrupts
+  // tested both); after each handler the test is made again.
+  do {
     const int irq = pic_.Pending();
-    if (irq < 0) return;
+    if (irq < 0) return;  // blocked by an interrupt in service
     pic_.Acknowledge(irq);
     ++interrupts_delivered_;
     Interrupt(static_cast<std::uint8_t>(Pic::kVectorBase + irq));
-  }
+  } while (interrupts_enabled_ && pic_.Requesting());
 }
 
 void Pc::Sti() {
@@ -172,8 +174,9 @@ void Pc::AdvanceThroughEvents(std::uint64_t target) {
   // now, before the clock moves on.
   DeliverInterrupts();
   while (scheduler_.FireNextDue(target)) DeliverInterrupts();
+  // Each delivery ends with nothing left to deliver, and moving the clock
+  // raises nothing: no delivery is due here.
   scheduler_.MoveTo(target);
-  DeliverInterrupts();
   if (!in_service_ && Now() >= next_service_ticks_) ServeHost();
 }
 
@@ -213,6 +216,20 @@ void Pc::Halt() {
     Idle();
     return;
   }
+  if (next >= next_service_ticks_ || (interrupts_enabled_ && pic_.Requesting())) {
+    WaitInSteps(next);
+    return;
+  }
+  // The usual wait: the next event comes before the host's turn and no
+  // interrupt waits, so the wait is one step to the event (WaitInSteps
+  // would make the same single step).
+  while (scheduler_.FireNextDue(next)) DeliverInterrupts();
+  scheduler_.MoveTo(next);
+  if (!in_service_ && Now() >= next_service_ticks_) ServeHost();
+  HonourExitRequest();
+}
+
+void Pc::WaitInSteps(std::uint64_t next) {
   // Give the host its turns on the way, so real-time hosts can pace. An
   // interrupt on the way (host input) ends the wait, as it ends HLT.
   const std::uint64_t delivered = interrupts_delivered_;
