@@ -28,6 +28,8 @@ Pc::Pc(HostLink& host, const PcOptions& options)
   InstallBiosHandlers();
   InstallSoundHardware();
   next_service_ticks_ = kHostServiceTicks;
+  pic_.StopClockOnRequests(scheduler_);
+  RefreshClockLimit();
 }
 
 void Pc::InstallSoundHardware() {
@@ -143,13 +145,18 @@ void Pc::Interrupt(std::uint8_t vector) {
   if (handler == nullptr) return;
   const bool was_enabled = interrupts_enabled_;
   interrupts_enabled_ = false;
+  RunHandler(*handler);
+  interrupts_enabled_ = was_enabled;
+  RefreshClockLimit();
+}
+
+void Pc::RunHandler(const RegisteredHandler& handler) {
   ++interrupt_depth_;
   // The handler may unregister itself: it then lives on in
   // retired_handlers_ until no interrupt runs.
-  handler->call(handler->context);
+  handler.call(handler.context);
   --interrupt_depth_;
   if (interrupt_depth_ == 0 && !retired_handlers_.empty()) ReleaseRetiredHandlers();
-  interrupts_enabled_ = was_enabled;
 }
 
 void Pc::DeliverRequestedInterrupts() {
@@ -157,16 +164,26 @@ void Pc::DeliverRequestedInterrupts() {
   // tested both); after each handler the test is made again.
   do {
     const int irq = pic_.Pending();
-    if (irq < 0) return;  // blocked by an interrupt in service
+    if (irq < 0) {
+      // Blocked by an interrupt in service: every step of the clock looks
+      // again (the end of interrupt lets it through).
+      scheduler_.SetLimit(0);
+      return;
+    }
     pic_.Acknowledge(irq);
     ++interrupts_delivered_;
-    Interrupt(static_cast<std::uint8_t>(Pic::kVectorBase + irq));
-  } while (interrupts_enabled_ && pic_.Requesting());
+    const RegisteredHandler* handler = HandlerAt(static_cast<std::uint8_t>(Pic::kVectorBase + irq));
+    if (handler == nullptr) continue;
+    interrupts_enabled_ = false;
+    RunHandler(*handler);
+    interrupts_enabled_ = true;
+  } while (pic_.Requesting());
 }
 
 void Pc::Sti() {
   interrupts_enabled_ = true;
   DeliverInterrupts();
+  RefreshClockLimit();
 }
 
 void Pc::AdvanceThroughEvents(std::uint64_t target) {
@@ -178,6 +195,7 @@ void Pc::AdvanceThroughEvents(std::uint64_t target) {
   // raises nothing: no delivery is due here.
   scheduler_.MoveTo(target);
   if (!in_service_ && Now() >= next_service_ticks_) ServeHost();
+  RefreshClockLimit();
 }
 
 void Pc::ServeHost() {

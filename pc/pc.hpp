@@ -100,7 +100,8 @@ class Pc {
   bool exit_requested() const { return exit_request_.has_value(); }
   std::optional<int> requested_exit_code() const { return exit_request_; }
 
-  // Interrupt flag (CLI / STI).
+  // Interrupt flag (CLI / STI). CLI leaves the clock's limit as it is (lower
+  // than needed at worst).
   void Cli() { interrupts_enabled_ = false; }
   void Sti();
   bool InterruptsEnabled() const { return interrupts_enabled_; }
@@ -170,13 +171,22 @@ class Pc {
   void DeliverRequestedInterrupts();
   // Most steps of the clock (a port access) reach no event, no interrupt and
   // no host turn: they only move the clock.
+  // The scheduler's horizon says in one comparison whether a step reaches an
+  // event or the host's turn, or whether an interrupt waits for delivery
+  // (the limit is then 0): see RefreshClockLimit.
   void AdvanceTo(std::uint64_t target) {
-    if (target < scheduler_.NextEventTime() && target < next_service_ticks_ && target >= Now() &&
-        !(interrupts_enabled_ && pic_.Requesting())) {
+    if (target < scheduler_.Horizon() && target >= Now()) {
       scheduler_.MoveTo(target);
       return;
     }
     AdvanceThroughEvents(target);
+  }
+  // The clock's limit: the host's next turn, or 0 while interrupts are on and
+  // a request waits (the controller lowers it to 0 itself when a request
+  // comes or the mask changes). Made again after anything that can turn
+  // interrupts on; a stale lower limit only sends a step the long way.
+  void RefreshClockLimit() {
+    scheduler_.SetLimit(interrupts_enabled_ && pic_.Requesting() ? 0 : next_service_ticks_);
   }
   void AdvanceThroughEvents(std::uint64_t target);
   // HLT's wait for the event at `next` in steps, when a host turn or an
@@ -205,6 +215,8 @@ class Pc {
   }
   // Looks the handler up in the map and remembers it for the vector.
   [[gnu::noinline]] const RegisteredHandler* FindHandler(std::uint8_t vector, std::uint32_t stored);
+  // Calls a handler (interrupts already off).
+  void RunHandler(const RegisteredHandler& handler);
   // Frees the handlers unregistered during an interrupt (out of the delivery path).
   [[gnu::noinline]] void ReleaseRetiredHandlers();
   // Ends the program when a host asked for it.

@@ -9,6 +9,7 @@ std::uint8_t Pic::In8(std::uint16_t port) {
 void Pic::Out8(std::uint16_t port, std::uint8_t value) {
   if (port == kMaskPort) {
     mask_ = value;
+    StopClock();
     return;
   }
   if (value == 0x20) {  // non-specific EOI: clear the highest-priority bit in service

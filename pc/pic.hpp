@@ -7,6 +7,7 @@
 #include "hardware.hpp"
 
 #include "port_bus.hpp"
+#include "scheduler.hpp"
 
 namespace pc {
 
@@ -16,8 +17,19 @@ class Pic final : public PortDevice {
   static constexpr std::uint16_t kMaskPort = kPicMaskPort;
   static constexpr std::uint8_t kVectorBase = kIrqVectorBase;
 
+  // The clock whose steps must stop for a request that may have become
+  // deliverable (a raised line, a new mask): its limit drops to 0, and the
+  // owner's next step of the clock looks at the requests.
+  void StopClockOnRequests(Scheduler& clock) { clock_ = &clock; }
+
   // Edge-triggered request line.
-  void Raise(int irq) { request_ |= static_cast<std::uint8_t>(1u << irq); }
+  void Raise(int irq) {
+    RaiseFromEvent(irq);
+    StopClock();
+  }
+  // The same from a device's timed event: the PC looks at the requests
+  // after every event it fires, so the clock need not stop.
+  void RaiseFromEvent(int irq) { request_ |= static_cast<std::uint8_t>(1u << irq); }
   void Lower(int irq) { request_ &= static_cast<std::uint8_t>(~(1u << irq)); }
 
   // The highest-priority request that is unmasked and not blocked by an
@@ -47,6 +59,11 @@ class Pic final : public PortDevice {
   void Out8(std::uint16_t port, std::uint8_t value) override;
 
  private:
+  void StopClock() {
+    if (clock_ != nullptr) clock_->SetLimit(0);
+  }
+
+  Scheduler* clock_ = nullptr;
   // BIOS start-up value: timer, keyboard, cascade and the diskette enabled;
   // the printer and sound-card lines masked.
   std::uint8_t mask_ = 0xB8;

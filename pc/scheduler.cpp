@@ -21,7 +21,7 @@ void Scheduler::ArmOther(EventId id, std::uint64_t when_ticks) {
   if (id == next_id_ && next_ != kNever) {
     // The earliest moves: earlier, or not past the second, it stays the earliest.
     if (when_ticks <= next_ || (second_known_ && Before(when_ticks, id, second_, second_id_))) {
-      next_ = when_ticks;
+      SetNext(when_ticks, id);
     } else {
       RecomputeNext();
     }
@@ -32,8 +32,7 @@ void Scheduler::ArmOther(EventId id, std::uint64_t when_ticks) {
     second_ = next_;
     second_id_ = next_id_;
     second_known_ = true;
-    next_ = when_ticks;
-    next_id_ = id;
+    SetNext(when_ticks, id);
     return;
   }
   if (!second_known_) return;
@@ -59,12 +58,12 @@ void Scheduler::TakeSecondAsNext() {
     RecomputeNext();
     return;
   }
-  next_ = second_;
-  next_id_ = second_id_;
+  SetLaterNext(second_, second_id_);
   second_known_ = false;
 }
 
 void Scheduler::RecomputeNext() {
+  // Called where the earliest can only have got later.
   // In locals, which the loop keeps in registers; the first of equal times
   // wins, as only a strictly earlier one replaces it.
   std::uint64_t next = kNever;
@@ -84,8 +83,7 @@ void Scheduler::RecomputeNext() {
       second_id = id;
     }
   }
-  next_ = next;
-  next_id_ = next_id;
+  SetLaterNext(next, next_id);
   second_ = second;
   second_id_ = second_id;
   second_known_ = true;

@@ -39,8 +39,7 @@ class Scheduler {
       second_ = next_;
       second_id_ = next_id_;
       second_known_ = true;
-      next_ = when_ticks;
-      next_id_ = id;
+      SetNext(when_ticks, id);
       return;
     }
     ArmOther(id, when_ticks);
@@ -50,6 +49,16 @@ class Scheduler {
 
   std::uint64_t Now() const { return now_; }
   std::uint64_t NextEventTime() const { return next_; }
+
+  // The time before which the clock may simply move on: no event comes
+  // before it, nor the limit its owner set (the PC's next host turn, or 0
+  // while an interrupt waits to be delivered). One comparison then decides
+  // whether a step of the clock needs any more work.
+  std::uint64_t Horizon() const { return horizon_; }
+  void SetLimit(std::uint64_t limit) {
+    limit_ = limit;
+    horizon_ = next_ < limit ? next_ : limit;
+  }
 
   // Runs every event due up to `target` in time order, leaving the clock at
   // `target` (or later, if an event callback itself moved the clock on).
@@ -74,6 +83,17 @@ class Scheduler {
     void* context = nullptr;
   };
   void ArmOther(EventId id, std::uint64_t when_ticks);
+  void SetNext(std::uint64_t when_ticks, EventId id) {
+    next_ = when_ticks;
+    next_id_ = id;
+    horizon_ = when_ticks < limit_ ? when_ticks : limit_;
+  }
+  // The same where the earliest only gets later (fired, disarmed): the
+  // horizon, below it, stays valid; the owner's next SetLimit raises it.
+  void SetLaterNext(std::uint64_t when_ticks, EventId id) {
+    next_ = when_ticks;
+    next_id_ = id;
+  }
   // The earliest is gone: the second takes its place (a scan when unknown).
   void TakeSecondAsNext();
   // Finds the earliest and the second earliest armed event by scanning all.
@@ -98,6 +118,8 @@ class Scheduler {
   // after the earliest fires, it becomes the earliest without a scan. It is
   // forgotten when it cannot be kept up to date cheaply; the next need for
   // it scans.
+  std::uint64_t limit_ = kNever;
+  std::uint64_t horizon_ = kNever;  // min(next_, limit_)
   std::uint64_t second_ = kNever;
   EventId second_id_ = 0;
   bool second_known_ = true;

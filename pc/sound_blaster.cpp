@@ -222,7 +222,7 @@ void SoundBlaster::SampleDue() {
   // A masked channel stalls the DSP: the byte waits for the next period.
   if (moved && --bytes_left_ == 0) {
     StopTransfer();
-    if (config_) pic_.Raise(config_->irq);
+    if (config_) pic_.RaiseFromEvent(config_->irq);
     return;
   }
   ++sample_number_;

@@ -118,7 +118,7 @@ std::uint8_t Pit::ReadCount(int index) {
 }
 
 void Pit::Tick0() {
-  pic_.Raise(kIrq);
+  pic_.RaiseFromEvent(kIrq);
   next_tick_ticks_ += EffectiveCount(channels_[0]);
   scheduler_.Arm(tick_event_, next_tick_ticks_);
 }

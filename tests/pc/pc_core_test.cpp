@@ -164,6 +164,83 @@ TEST(Interrupts, VectorTableHoldsHandlerAddressesAndHandlersRunWithInterruptsOff
   machine.SetVector(0x60, old);
 }
 
+// A request is taken at the first port access after it becomes deliverable,
+// however it becomes so: raised outside a timed event, unmasked, let through
+// by the end of the interrupt it waited behind, or waiting while interrupts
+// were off (STI, the return from an INT).
+TEST(Interrupts, RequestIsTakenAtTheFirstStepOnceDeliverable) {
+  TestHost host;
+  pc::Pc machine(host);
+  constexpr int kIrq = 5;
+  constexpr std::uint8_t kVector = pc::Pic::kVectorBase + kIrq;
+  std::vector<std::uint64_t> taken;
+  machine.SetVector(kVector, machine.RegisterHandler([&] {
+    taken.push_back(machine.Now());
+    machine.Out8(pc::Pic::kCommandPort, 0x20);
+  }));
+  const std::uint8_t mask = machine.pic().Mask();
+  const auto unmasked = static_cast<std::uint8_t>(mask & ~(1u << kIrq) & ~0x08u);
+  machine.Out8(pc::Pic::kMaskPort, unmasked);
+
+  // Raised by a device outside an event.
+  machine.pic().Raise(kIrq);
+  std::uint64_t due = machine.Now();
+  machine.Poll();
+  ASSERT_EQ(taken, std::vector<std::uint64_t>{due});
+
+  // Unmasked through port 21h.
+  machine.Out8(pc::Pic::kMaskPort, static_cast<std::uint8_t>(unmasked | (1u << kIrq)));
+  machine.pic().Raise(kIrq);
+  machine.Poll();
+  EXPECT_EQ(taken.size(), 1u);
+  machine.Out8(pc::Pic::kMaskPort, unmasked);
+  due = machine.Now();
+  machine.Poll();
+  ASSERT_EQ(taken.size(), 2u);
+  EXPECT_EQ(taken.back(), due);
+
+  // Behind IRQ 3 in service, whose handler turns interrupts on, raises line 5,
+  // and ends its interrupt only after two more accesses.
+  std::uint64_t eoi_done = 0;
+  machine.SetVector(pc::Pic::kVectorBase + 3, machine.RegisterHandler([&] {
+    machine.Sti();
+    machine.pic().Raise(kIrq);
+    machine.Poll();
+    machine.Poll();
+    EXPECT_EQ(taken.size(), 2u);
+    machine.Out8(pc::Pic::kCommandPort, 0x20);
+    eoi_done = machine.Now();
+    machine.Poll();
+  }));
+  machine.pic().Raise(3);
+  machine.Poll();
+  ASSERT_EQ(taken.size(), 3u);
+  EXPECT_EQ(taken.back(), eoi_done);
+
+  // Waiting while interrupts are off: taken by STI itself.
+  machine.Cli();
+  machine.pic().Raise(kIrq);
+  machine.Poll();
+  EXPECT_EQ(taken.size(), 3u);
+  due = machine.Now();
+  machine.Sti();
+  ASSERT_EQ(taken.size(), 4u);
+  EXPECT_EQ(taken.back(), due);
+
+  // Raised inside an INT's handler after a step there: taken at the first
+  // access after the return.
+  machine.SetVector(0x60, machine.RegisterHandler([&] {
+    machine.pic().Raise(kIrq);
+    machine.Poll();
+  }));
+  machine.Interrupt(0x60);
+  EXPECT_EQ(taken.size(), 4u);
+  due = machine.Now();
+  machine.Poll();
+  ASSERT_EQ(taken.size(), 5u);
+  EXPECT_EQ(taken.back(), due);
+}
+
 TEST(BiosKeyboard, KeyPressReachesBufferThroughIrq1AndInt16) {
   TestHost host;
   pc::Pc machine(host);
