@@ -76,6 +76,10 @@ void SoundBlaster::Detach(PortBus& bus) {
 std::uint8_t SoundBlaster::In8(std::uint16_t port) {
   // The write status first: a program polls it before every byte it sends.
   if (port == write_port_) return Now() < busy_until_ticks_ ? 0xFF : 0x7F;
+  return ReadOtherPort(port);
+}
+
+std::uint8_t SoundBlaster::ReadOtherPort(std::uint16_t port) {
   if (!config_) return 0xFF;
   switch (port - config_->base_port) {
     case kReadDataPort:

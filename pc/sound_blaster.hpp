@@ -78,6 +78,8 @@ class SoundBlaster final : public PortDevice {
  private:
   enum class Transfer : std::uint8_t { None, Output, Input };
   void Reset();
+  // The ports other than the write status (out of the polling path).
+  [[gnu::noinline]] std::uint8_t ReadOtherPort(std::uint16_t port);
   void WriteCommandByte(std::uint8_t value);
   void WriteArgument(std::uint8_t value);
   void RunCommand();
