@@ -163,14 +163,13 @@ void Pc::DeliverRequestedInterrupts() {
   // Interrupts are on and an unmasked request waits (DeliverInterrupts
   // tested both); after each handler the test is made again.
   do {
-    const int irq = pic_.Pending();
+    const int irq = pic_.AcknowledgePending();
     if (irq < 0) {
       // Blocked by an interrupt in service: every step of the clock looks
       // again (the end of interrupt lets it through).
       scheduler_.SetLimit(0);
       return;
     }
-    pic_.Acknowledge(irq);
     ++interrupts_delivered_;
     const RegisteredHandler* handler = HandlerAt(static_cast<std::uint8_t>(Pic::kVectorBase + irq));
     if (handler == nullptr) continue;

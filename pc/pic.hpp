@@ -42,6 +42,18 @@ class Pic final : public PortDevice {
     const int irq = std::countr_zero(asking);
     return irq < std::countr_zero(in_service_) ? irq : -1;
   }
+  // Pending and Acknowledge in one, with bit operations on the lowest
+  // unmasked request: moves it into service and answers its line, or -1
+  // when none is deliverable.
+  int AcknowledgePending() {
+    const unsigned asking = request_ & ~unsigned{mask_} & 0xFFu;
+    const unsigned lowest = asking & (0u - asking);
+    // Blocked by a line of equal or higher priority (a lower bit) in service.
+    if (lowest == 0 || (in_service_ & (2 * lowest - 1)) != 0) return -1;
+    request_ = static_cast<std::uint8_t>(request_ & ~lowest);
+    in_service_ = static_cast<std::uint8_t>(in_service_ | lowest);
+    return std::countr_zero(lowest);
+  }
   // Whether any unmasked request waits (the cheap test before Pending).
   bool Requesting() const { return (request_ & ~mask_) != 0; }
   // Moves the request into service (the processor acknowledged it).

@@ -150,6 +150,30 @@ TEST(Pic, PriorityMaskAndNonSpecificEoi) {
   EXPECT_EQ(pic.Pending(), -1);
 }
 
+// AcknowledgePending (the delivery's bit operations) takes the same line as
+// Pending and leaves the controller as Acknowledge does, for every set of
+// requests and lines in service under several masks.
+TEST(Pic, AcknowledgePendingMatchesPendingThenAcknowledge) {
+  for (const std::uint8_t mask : {0x00, 0xB8, 0x55, 0xFF}) {
+    for (unsigned requests = 0; requests < 256; ++requests) {
+      for (unsigned in_service = 0; in_service < 256; ++in_service) {
+        pc::Pic a;
+        for (int irq = 0; irq < 8; ++irq) {
+          if ((in_service >> irq) & 1) a.Acknowledge(irq);
+          if ((requests >> irq) & 1) a.Raise(irq);
+        }
+        a.Out8(pc::Pic::kMaskPort, mask);
+        pc::Pic b = a;
+        const int expected = b.Pending();
+        if (expected >= 0) b.Acknowledge(expected);
+        ASSERT_EQ(a.AcknowledgePending(), expected) << requests << ' ' << in_service;
+        ASSERT_EQ(a.Requests(), b.Requests());
+        ASSERT_EQ(a.InService(), b.InService());
+      }
+    }
+  }
+}
+
 TEST(Interrupts, VectorTableHoldsHandlerAddressesAndHandlersRunWithInterruptsOff) {
   TestHost host;
   pc::Pc machine(host);
