@@ -233,12 +233,13 @@ void Pc::Halt() {
     Idle();
     return;
   }
-  if (next >= next_service_ticks_ || (interrupts_enabled_ && pic_.Requesting())) {
+  if (next >= scheduler_.Limit()) {
     WaitInSteps(next);
     return;
   }
   // The usual wait: the next event comes before the host's turn and no
-  // interrupt waits, so the wait is one step to the event (WaitInSteps
+  // interrupt waits (the clock's limit is below both, see
+  // RefreshClockLimit), so the wait is one step to the event (WaitInSteps
   // would make the same single step).
   while (scheduler_.FireNextDue(next)) DeliverInterrupts();
   scheduler_.MoveTo(next);

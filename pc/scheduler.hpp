@@ -55,6 +55,7 @@ class Scheduler {
   // while an interrupt waits to be delivered). One comparison then decides
   // whether a step of the clock needs any more work.
   std::uint64_t Horizon() const { return horizon_; }
+  std::uint64_t Limit() const { return limit_; }
   void SetLimit(std::uint64_t limit) {
     limit_ = limit;
     horizon_ = next_ < limit ? next_ : limit;
