@@ -1,6 +1,7 @@
 #include "sound_blaster.hpp"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 
@@ -17,13 +18,15 @@ constexpr std::uint16_t kCardPorts = 0x10;
 
 constexpr std::uint8_t kResetAnswer = 0xAA;
 
-int ArgumentsOf(std::uint8_t command) {
-  switch (command) {
-    case 0x10: case 0x40: case 0xE0: return 1;
-    case 0x14: case 0x24: return 2;
-    default: return 0;
-  }
-}
+// The argument bytes each command takes, looked up by the command byte.
+constexpr std::array<std::uint8_t, 256> kArgumentCounts = [] {
+  std::array<std::uint8_t, 256> counts{};
+  for (const std::uint8_t command : {0x10, 0x40, 0xE0}) counts[command] = 1;
+  for (const std::uint8_t command : {0x14, 0x24}) counts[command] = 2;
+  return counts;
+}();
+
+int ArgumentsOf(std::uint8_t command) { return kArgumentCounts[command]; }
 
 float LevelOf(std::uint8_t unsigned_sample) { return (static_cast<float>(unsigned_sample) - 128.0F) / 128.0F; }
 }  // namespace
