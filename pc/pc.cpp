@@ -90,12 +90,12 @@ void Pc::InstallBiosHandlers() {
   SetVector(0x08, RegisterHandler([this] {
               memory_.Write16(kBiosTickCount, static_cast<std::uint16_t>(memory_.Read16(kBiosTickCount) + 1));
               Interrupt(0x1C);
-              Out8(Pic::kCommandPort, 0x20);
+              Out8<Pic::kCommandPort>(0x20);
             }));
   // INT 09h: the keyboard.
   SetVector(0x09, RegisterHandler([this] { bios_keyboard_.HardwareInterrupt(); }));
   // Other hardware lines end their interrupt at the controller.
-  const FarPtr eoi = RegisterHandler([this] { Out8(Pic::kCommandPort, 0x20); });
+  const FarPtr eoi = RegisterHandler([this] { Out8<Pic::kCommandPort>(0x20); });
   for (std::uint8_t v = 0x0A; v <= 0x0F; ++v) SetVector(v, eoi);
 }
 

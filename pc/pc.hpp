@@ -75,6 +75,22 @@ class Pc {
     BeepOverBefore(port);
     ports_.Out8(port, value);
   }
+  // The same to a port the program names as a constant: the interrupt
+  // controller's ports reach it without the bus's dispatch while the bus
+  // routes them to it (an interrupt handler's end of interrupt).
+  template <std::uint16_t Port>
+  void Out8(std::uint8_t value) {
+    if constexpr (Port == Pic::kCommandPort || Port == Pic::kMaskPort) {
+      Elapse(kPortAccessTicks);
+      if (ports_.DeviceAt(Port) == &pic_) {
+        pic_.Out8(Port, value);
+        return;
+      }
+      ports_.Out8(Port, value);
+    } else {
+      Out8(Port, value);
+    }
+  }
   // A 16-bit OUT: low byte to `port`, high byte to `port + 1`.
   void Out16(std::uint16_t port, std::uint16_t value);
 

@@ -68,7 +68,18 @@ class Pic final : public PortDevice {
   std::uint8_t Requests() const { return request_; }
 
   std::uint8_t In8(std::uint16_t port) override;
-  void Out8(std::uint16_t port, std::uint8_t value) override;
+  // Inline, so that a write the PC routes here directly (an interrupt
+  // handler's end of interrupt) is a few bit operations.
+  void Out8(std::uint16_t port, std::uint8_t value) override {
+    if (port == kMaskPort) {
+      mask_ = value;
+      StopClock();
+      return;
+    }
+    if (value == 0x20) {  // non-specific EOI: clear the highest-priority bit in service
+      in_service_ &= static_cast<std::uint8_t>(in_service_ - 1);
+    }
+  }
 
  private:
   void StopClock() {

@@ -42,7 +42,7 @@ struct PlaybackState {
   std::uint8_t next_pulse = 0;
 };
 
-void EndOfInterrupt(pc::Pc& pc) { pc.Out8(kPicCommandPort, kEndOfInterrupt); }
+void EndOfInterrupt(pc::Pc& pc) { pc.Out8<kPicCommandPort>(kEndOfInterrupt); }
 
 std::uint8_t OutputValue(pc::Pc& pc, const SoundEngine& engine, const PlaybackState& s) {
   return engine.volume_table[pc.memory().Read8(s.position) ^ s.sign_value];
