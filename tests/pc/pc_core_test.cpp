@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "pc/pc.hpp"
@@ -263,6 +264,39 @@ TEST(Interrupts, RequestIsTakenAtTheFirstStepOnceDeliverable) {
   machine.Poll();
   ASSERT_EQ(taken.size(), 5u);
   EXPECT_EQ(taken.back(), due);
+}
+
+// A write to a constant port reaches whatever the bus routes it to: the
+// controller itself, or another device that claimed its ports; it takes the
+// bus time of any access.
+TEST(Interrupts, ConstantPortWriteGoesWhereTheBusRoutesIt) {
+  TestHost host;
+  pc::Pc machine(host);
+  machine.pic().Acknowledge(3);
+  ASSERT_EQ(machine.pic().InService(), 0x08);
+  std::uint64_t before = machine.Now();
+  machine.Out8<pc::Pic::kCommandPort>(0x20);
+  EXPECT_EQ(machine.pic().InService(), 0x00);
+  EXPECT_EQ(machine.Now(), before + pc::kPortAccessTicks);
+  machine.Out8<pc::Pic::kMaskPort>(0xAB);
+  EXPECT_EQ(machine.pic().Mask(), 0xAB);
+
+  struct Recorder final : pc::PortDevice {
+    std::vector<std::pair<std::uint16_t, std::uint8_t>> writes;
+    std::uint8_t In8(std::uint16_t) override { return 0; }
+    void Out8(std::uint16_t port, std::uint8_t value) override { writes.emplace_back(port, value); }
+  } recorder;
+  machine.ports().Claim(pc::Pic::kCommandPort, 2, &recorder);
+  machine.pic().Acknowledge(3);
+  before = machine.Now();
+  machine.Out8<pc::Pic::kCommandPort>(0x20);
+  machine.Out8<pc::Pic::kMaskPort>(0x00);
+  EXPECT_EQ(machine.Now(), before + 2 * pc::kPortAccessTicks);
+  EXPECT_EQ(machine.pic().InService(), 0x08);
+  EXPECT_EQ(machine.pic().Mask(), 0xAB);
+  const std::vector<std::pair<std::uint16_t, std::uint8_t>> expected{{0x20, 0x20}, {0x21, 0x00}};
+  EXPECT_EQ(recorder.writes, expected);
+  machine.ports().Claim(pc::Pic::kCommandPort, 2, &machine.pic());
 }
 
 TEST(BiosKeyboard, KeyPressReachesBufferThroughIrq1AndInt16) {
