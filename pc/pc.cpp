@@ -228,13 +228,8 @@ void Pc::HonourExitRequest() {
 void Pc::Halt() {
   HonourExitRequest();
   const std::uint64_t next = scheduler_.NextEventTime();
-  if (next == kNever || next <= Now()) {
-    // Nothing is scheduled: let the host run (it may deliver input).
-    Idle();
-    return;
-  }
-  if (next >= scheduler_.Limit()) {
-    WaitInSteps(next);
+  if (next >= scheduler_.Limit() || next <= Now()) {
+    WaitOtherwise(next);
     return;
   }
   // The usual wait: the next event comes before the host's turn and no
@@ -245,6 +240,15 @@ void Pc::Halt() {
   scheduler_.MoveTo(next);
   if (!in_service_ && Now() >= next_service_ticks_) ServeHost();
   HonourExitRequest();
+}
+
+void Pc::WaitOtherwise(std::uint64_t next) {
+  if (next == kNever || next <= Now()) {
+    // Nothing is scheduled: let the host run (it may deliver input).
+    Idle();
+    return;
+  }
+  WaitInSteps(next);
 }
 
 void Pc::WaitInSteps(std::uint64_t next) {

@@ -208,6 +208,9 @@ class Pc {
   // HLT's wait for the event at `next` in steps, when a host turn or an
   // interrupt comes first (out of the usual wait's path).
   [[gnu::noinline]] void WaitInSteps(std::uint64_t next);
+  // HLT when its usual wait does not apply: nothing scheduled ahead (the host
+  // runs), or the stepped wait.
+  [[gnu::noinline]] void WaitOtherwise(std::uint64_t next);
   // The host's turn (about once a virtual millisecond): out of the event
   // loop's path, which then keeps fewer registers.
   [[gnu::noinline]] void ServeHost();
