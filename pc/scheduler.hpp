@@ -97,8 +97,9 @@ class Scheduler {
   }
   // The earliest is gone: the second takes its place (a scan when unknown).
   void TakeSecondAsNext();
-  // Finds the earliest and the second earliest armed event by scanning all.
-  void RecomputeNext();
+  // Finds the earliest and the second earliest armed event by scanning all
+  // (out of line: firing, which rarely needs it, then saves no register).
+  [[gnu::noinline]] void RecomputeNext();
   // Whether (when_a, a) comes before (when_b, b): by time, ties to the
   // source registered first.
   static bool Before(std::uint64_t when_a, EventId a, std::uint64_t when_b, EventId b) {
