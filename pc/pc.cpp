@@ -159,7 +159,7 @@ void Pc::RunHandler(const RegisteredHandler& handler) {
   if (interrupt_depth_ == 0 && !retired_handlers_.empty()) ReleaseRetiredHandlers();
 }
 
-void Pc::DeliverRequestedInterrupts() {
+inline void Pc::DeliverRequested() {
   // Interrupts are on and an unmasked request waits (DeliverInterrupts
   // tested both); after each handler the test is made again.
   do {
@@ -178,6 +178,8 @@ void Pc::DeliverRequestedInterrupts() {
     interrupts_enabled_ = true;
   } while (pic_.Requesting());
 }
+
+void Pc::DeliverRequestedInterrupts() { DeliverRequested(); }
 
 void Pc::Sti() {
   interrupts_enabled_ = true;
@@ -236,7 +238,9 @@ void Pc::Halt() {
   // interrupt waits (the clock's limit is below both, see
   // RefreshClockLimit), so the wait is one step to the event (WaitInSteps
   // would make the same single step).
-  while (scheduler_.FireNextDue(next)) DeliverInterrupts();
+  while (scheduler_.FireNextDue(next)) {
+    if (interrupts_enabled_ && pic_.Requesting()) DeliverRequested();  // DeliverInterrupts, inline
+  }
   scheduler_.MoveTo(next);
   if (!in_service_ && Now() >= next_service_ticks_) ServeHost();
   HonourExitRequest();

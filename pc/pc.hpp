@@ -185,6 +185,9 @@ class Pc {
     if (interrupts_enabled_ && pic_.Requesting()) DeliverRequestedInterrupts();
   }
   void DeliverRequestedInterrupts();
+  // Its body: inline in HLT's usual wait (where a tick's interrupt is taken),
+  // out of line elsewhere.
+  [[gnu::always_inline]] inline void DeliverRequested();
   // Most steps of the clock (a port access) reach no event, no interrupt and
   // no host turn: they only move the clock.
   // The scheduler's horizon says in one comparison whether a step reaches an
