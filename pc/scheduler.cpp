@@ -53,15 +53,6 @@ void Scheduler::Disarm(EventId id) {
   }
 }
 
-void Scheduler::TakeSecondAsNext() {
-  if (!second_known_) {
-    RecomputeNext();
-    return;
-  }
-  SetLaterNext(second_, second_id_);
-  second_known_ = false;
-}
-
 void Scheduler::RecomputeNext() {
   // Called where the earliest can only have got later.
   // In locals, which the loop keeps in registers; the first of equal times
@@ -87,16 +78,6 @@ void Scheduler::RecomputeNext() {
   second_ = second;
   second_id_ = second_id;
   second_known_ = true;
-}
-
-void Scheduler::FireEarliest() {
-  // Earliest due event; ties go to the source registered first.
-  const EventId id = next_id_;
-  if (next_ > now_) now_ = next_;
-  when_[id] = kNever;
-  TakeSecondAsNext();
-  const Call due = calls_[id];
-  due.fire(due.context);
 }
 
 void Scheduler::AdvanceTo(std::uint64_t target, const std::function<void()>& after_each) {

@@ -96,7 +96,14 @@ class Scheduler {
     next_id_ = id;
   }
   // The earliest is gone: the second takes its place (a scan when unknown).
-  void TakeSecondAsNext();
+  void TakeSecondAsNext() {
+    if (!second_known_) {
+      RecomputeNext();
+      return;
+    }
+    SetLaterNext(second_, second_id_);
+    second_known_ = false;
+  }
   // Finds the earliest and the second earliest armed event by scanning all
   // (out of line: firing, which rarely needs it, then saves no register).
   [[gnu::noinline]] void RecomputeNext();
@@ -105,8 +112,17 @@ class Scheduler {
   static bool Before(std::uint64_t when_a, EventId a, std::uint64_t when_b, EventId b) {
     return when_a < when_b || (when_a == when_b && a < b);
   }
-  // Fires the earliest armed event; the call is its last step (a tail call).
-  void FireEarliest();
+  // Fires the earliest armed event; the call is its last step. Inline: the
+  // PC's wait for the next event makes the event's call itself.
+  void FireEarliest() {
+    // Earliest due event; ties go to the source registered first.
+    const EventId id = next_id_;
+    if (next_ > now_) now_ = next_;
+    when_[id] = kNever;
+    TakeSecondAsNext();
+    const Call due = calls_[id];
+    due.fire(due.context);
+  }
 
   // The armed times (kNever when not armed) apart from the calls: the search
   // for the earliest, which follows every fired event, reads one short array.
