@@ -28,6 +28,8 @@ Pc::Pc(HostLink& host, const PcOptions& options)
   InstallBiosHandlers();
   InstallSoundHardware();
   next_service_ticks_ = kHostServiceTicks;
+  pic_.StopClockOnRequests(scheduler_);
+  RefreshClockLimit();
 }
 
 void Pc::InstallSoundHardware() {
@@ -88,12 +90,12 @@ void Pc::InstallBiosHandlers() {
   SetVector(0x08, RegisterHandler([this] {
               memory_.Write16(kBiosTickCount, static_cast<std::uint16_t>(memory_.Read16(kBiosTickCount) + 1));
               Interrupt(0x1C);
-              Out8(Pic::kCommandPort, 0x20);
+              Out8<Pic::kCommandPort>(0x20);
             }));
   // INT 09h: the keyboard.
   SetVector(0x09, RegisterHandler([this] { bios_keyboard_.HardwareInterrupt(); }));
   // Other hardware lines end their interrupt at the controller.
-  const FarPtr eoi = RegisterHandler([this] { Out8(Pic::kCommandPort, 0x20); });
+  const FarPtr eoi = RegisterHandler([this] { Out8<Pic::kCommandPort>(0x20); });
   for (std::uint8_t v = 0x0A; v <= 0x0F; ++v) SetVector(v, eoi);
 }
 
@@ -143,28 +145,46 @@ void Pc::Interrupt(std::uint8_t vector) {
   if (handler == nullptr) return;
   const bool was_enabled = interrupts_enabled_;
   interrupts_enabled_ = false;
+  RunHandler(*handler);
+  interrupts_enabled_ = was_enabled;
+  RefreshClockLimit();
+}
+
+void Pc::RunHandler(const RegisteredHandler& handler) {
   ++interrupt_depth_;
   // The handler may unregister itself: it then lives on in
   // retired_handlers_ until no interrupt runs.
-  handler->call(handler->context);
+  handler.call(handler.context);
   --interrupt_depth_;
   if (interrupt_depth_ == 0 && !retired_handlers_.empty()) ReleaseRetiredHandlers();
-  interrupts_enabled_ = was_enabled;
 }
 
-void Pc::DeliverRequestedInterrupts() {
-  while (interrupts_enabled_ && pic_.Requesting()) {
-    const int irq = pic_.Pending();
-    if (irq < 0) return;
-    pic_.Acknowledge(irq);
+inline void Pc::DeliverRequested() {
+  // Interrupts are on and an unmasked request waits (DeliverInterrupts
+  // tested both); after each handler the test is made again.
+  do {
+    const int irq = pic_.AcknowledgePending();
+    if (irq < 0) {
+      // Blocked by an interrupt in service: every step of the clock looks
+      // again (the end of interrupt lets it through).
+      scheduler_.SetLimit(0);
+      return;
+    }
     ++interrupts_delivered_;
-    Interrupt(static_cast<std::uint8_t>(Pic::kVectorBase + irq));
-  }
+    const RegisteredHandler* handler = HandlerAt(static_cast<std::uint8_t>(Pic::kVectorBase + irq));
+    if (handler == nullptr) continue;
+    interrupts_enabled_ = false;
+    RunHandler(*handler);
+    interrupts_enabled_ = true;
+  } while (pic_.Requesting());
 }
+
+void Pc::DeliverRequestedInterrupts() { DeliverRequested(); }
 
 void Pc::Sti() {
   interrupts_enabled_ = true;
   DeliverInterrupts();
+  RefreshClockLimit();
 }
 
 void Pc::AdvanceThroughEvents(std::uint64_t target) {
@@ -172,9 +192,11 @@ void Pc::AdvanceThroughEvents(std::uint64_t target) {
   // now, before the clock moves on.
   DeliverInterrupts();
   while (scheduler_.FireNextDue(target)) DeliverInterrupts();
+  // Each delivery ends with nothing left to deliver, and moving the clock
+  // raises nothing: no delivery is due here.
   scheduler_.MoveTo(target);
-  DeliverInterrupts();
   if (!in_service_ && Now() >= next_service_ticks_) ServeHost();
+  RefreshClockLimit();
 }
 
 void Pc::ServeHost() {
@@ -208,11 +230,32 @@ void Pc::HonourExitRequest() {
 void Pc::Halt() {
   HonourExitRequest();
   const std::uint64_t next = scheduler_.NextEventTime();
+  if (next >= scheduler_.Limit() || next <= Now()) {
+    WaitOtherwise(next);
+    return;
+  }
+  // The usual wait: the next event comes before the host's turn and no
+  // interrupt waits (the clock's limit is below both, see
+  // RefreshClockLimit), so the wait is one step to the event (WaitInSteps
+  // would make the same single step).
+  while (scheduler_.FireNextDue(next)) {
+    if (interrupts_enabled_ && pic_.Requesting()) DeliverRequested();  // DeliverInterrupts, inline
+  }
+  scheduler_.MoveTo(next);
+  if (!in_service_ && Now() >= next_service_ticks_) ServeHost();
+  HonourExitRequest();
+}
+
+void Pc::WaitOtherwise(std::uint64_t next) {
   if (next == kNever || next <= Now()) {
     // Nothing is scheduled: let the host run (it may deliver input).
     Idle();
     return;
   }
+  WaitInSteps(next);
+}
+
+void Pc::WaitInSteps(std::uint64_t next) {
   // Give the host its turns on the way, so real-time hosts can pace. An
   // interrupt on the way (host input) ends the wait, as it ends HLT.
   const std::uint64_t delivered = interrupts_delivered_;

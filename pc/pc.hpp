@@ -75,6 +75,22 @@ class Pc {
     BeepOverBefore(port);
     ports_.Out8(port, value);
   }
+  // The same to a port the program names as a constant: the interrupt
+  // controller's ports reach it without the bus's dispatch while the bus
+  // routes them to it (an interrupt handler's end of interrupt).
+  template <std::uint16_t Port>
+  void Out8(std::uint8_t value) {
+    if constexpr (Port == Pic::kCommandPort || Port == Pic::kMaskPort) {
+      Elapse(kPortAccessTicks);
+      if (ports_.DeviceAt(Port) == &pic_) {
+        pic_.Out8(Port, value);
+        return;
+      }
+      ports_.Out8(Port, value);
+    } else {
+      Out8(Port, value);
+    }
+  }
   // A 16-bit OUT: low byte to `port`, high byte to `port + 1`.
   void Out16(std::uint16_t port, std::uint16_t value);
 
@@ -100,7 +116,8 @@ class Pc {
   bool exit_requested() const { return exit_request_.has_value(); }
   std::optional<int> requested_exit_code() const { return exit_request_; }
 
-  // Interrupt flag (CLI / STI).
+  // Interrupt flag (CLI / STI). CLI leaves the clock's limit as it is (lower
+  // than needed at worst).
   void Cli() { interrupts_enabled_ = false; }
   void Sti();
   bool InterruptsEnabled() const { return interrupts_enabled_; }
@@ -168,17 +185,35 @@ class Pc {
     if (interrupts_enabled_ && pic_.Requesting()) DeliverRequestedInterrupts();
   }
   void DeliverRequestedInterrupts();
+  // Its body: inline in HLT's usual wait (where a tick's interrupt is taken),
+  // out of line elsewhere.
+  [[gnu::always_inline]] inline void DeliverRequested();
   // Most steps of the clock (a port access) reach no event, no interrupt and
   // no host turn: they only move the clock.
+  // The scheduler's horizon says in one comparison whether a step reaches an
+  // event or the host's turn, or whether an interrupt waits for delivery
+  // (the limit is then 0): see RefreshClockLimit.
   void AdvanceTo(std::uint64_t target) {
-    if (target < scheduler_.NextEventTime() && target < next_service_ticks_ && target >= Now() &&
-        !(interrupts_enabled_ && pic_.Requesting())) {
+    if (target < scheduler_.Horizon() && target >= Now()) {
       scheduler_.MoveTo(target);
       return;
     }
     AdvanceThroughEvents(target);
   }
+  // The clock's limit: the host's next turn, or 0 while interrupts are on and
+  // a request waits (the controller lowers it to 0 itself when a request
+  // comes or the mask changes). Made again after anything that can turn
+  // interrupts on; a stale lower limit only sends a step the long way.
+  void RefreshClockLimit() {
+    scheduler_.SetLimit(interrupts_enabled_ && pic_.Requesting() ? 0 : next_service_ticks_);
+  }
   void AdvanceThroughEvents(std::uint64_t target);
+  // HLT's wait for the event at `next` in steps, when a host turn or an
+  // interrupt comes first (out of the usual wait's path).
+  [[gnu::noinline]] void WaitInSteps(std::uint64_t next);
+  // HLT when its usual wait does not apply: nothing scheduled ahead (the host
+  // runs), or the stepped wait.
+  [[gnu::noinline]] void WaitOtherwise(std::uint64_t next);
   // The host's turn (about once a virtual millisecond): out of the event
   // loop's path, which then keeps fewer registers.
   [[gnu::noinline]] void ServeHost();
@@ -202,6 +237,8 @@ class Pc {
   }
   // Looks the handler up in the map and remembers it for the vector.
   [[gnu::noinline]] const RegisteredHandler* FindHandler(std::uint8_t vector, std::uint32_t stored);
+  // Calls a handler (interrupts already off).
+  void RunHandler(const RegisteredHandler& handler);
   // Frees the handlers unregistered during an interrupt (out of the delivery path).
   [[gnu::noinline]] void ReleaseRetiredHandlers();
   // Ends the program when a host asked for it.

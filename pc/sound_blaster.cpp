@@ -1,6 +1,7 @@
 #include "sound_blaster.hpp"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 
@@ -17,13 +18,15 @@ constexpr std::uint16_t kCardPorts = 0x10;
 
 constexpr std::uint8_t kResetAnswer = 0xAA;
 
-int ArgumentsOf(std::uint8_t command) {
-  switch (command) {
-    case 0x10: case 0x40: case 0xE0: return 1;
-    case 0x14: case 0x24: return 2;
-    default: return 0;
-  }
-}
+// The argument bytes each command takes, looked up by the command byte.
+constexpr std::array<std::uint8_t, 256> kArgumentCounts = [] {
+  std::array<std::uint8_t, 256> counts{};
+  for (const std::uint8_t command : {0x10, 0x40, 0xE0}) counts[command] = 1;
+  for (const std::uint8_t command : {0x14, 0x24}) counts[command] = 2;
+  return counts;
+}();
+
+int ArgumentsOf(std::uint8_t command) { return kArgumentCounts[command]; }
 
 float LevelOf(std::uint8_t unsigned_sample) { return (static_cast<float>(unsigned_sample) - 128.0F) / 128.0F; }
 }  // namespace
@@ -61,6 +64,7 @@ SoundBlaster::SoundBlaster(Scheduler& scheduler, Pic& pic, Dma& dma, AudioMixer&
 void SoundBlaster::Attach(PortBus& bus, SoundBlasterConfig config) {
   Detach(bus);
   config_ = config;
+  write_port_ = std::uint32_t{config.base_port} + kWritePort;
   bus.Claim(config.base_port, kCardPorts, this);
 }
 
@@ -69,14 +73,18 @@ void SoundBlaster::Detach(PortBus& bus) {
   StopTransfer();
   bus.Release(config_->base_port, kCardPorts);
   config_.reset();
+  write_port_ = kNoPort;
 }
 
 std::uint8_t SoundBlaster::In8(std::uint16_t port) {
-  if (!config_) return 0xFF;
-  const int offset = port - config_->base_port;
   // The write status first: a program polls it before every byte it sends.
-  if (offset == kWritePort) return Now() < busy_until_ticks_ ? 0xFF : 0x7F;
-  switch (offset) {
+  if (port == write_port_) return Now() < busy_until_ticks_ ? 0xFF : 0x7F;
+  return ReadOtherPort(port);
+}
+
+std::uint8_t SoundBlaster::ReadOtherPort(std::uint16_t port) {
+  if (!config_) return 0xFF;
+  switch (port - config_->base_port) {
     case kReadDataPort:
       if (!answers_.empty()) {
         last_answer_ = answers_.front();
@@ -92,15 +100,18 @@ std::uint8_t SoundBlaster::In8(std::uint16_t port) {
 }
 
 void SoundBlaster::Out8(std::uint16_t port, std::uint8_t value) {
-  if (!config_) return;
-  const int offset = port - config_->base_port;
   // Commands and their arguments first: nearly every write is one.
-  if (offset == kWritePort) {
+  if (port == write_port_) {
     busy_until_ticks_ = Now() + kBusyTicks;
-    WriteCommandByte(value);
+    if (args_needed_ > args_have_) {
+      WriteArgument(value);
+    } else {
+      WriteCommandByte(value);
+    }
     return;
   }
-  if (offset == kResetPort) {
+  if (!config_) return;
+  if (port - config_->base_port == kResetPort) {
     if ((value & 1) != 0) {
       in_reset_ = true;
       Reset();
@@ -120,12 +131,18 @@ void SoundBlaster::Reset() {
   SetDac(0x80);
 }
 
-void SoundBlaster::WriteCommandByte(std::uint8_t value) {
-  if (args_needed_ > args_have_) {
-    args_[args_have_++] = value;
-    if (args_have_ == args_needed_) RunCommand();
+void SoundBlaster::WriteArgument(std::uint8_t value) {
+  args_[args_have_++] = value;
+  if (args_have_ != args_needed_) return;
+  if (command_ == 0x10) {  // direct output, once per sample: no dispatch
+    args_needed_ = 0;
+    SetDac(value);
     return;
   }
+  RunCommand();
+}
+
+void SoundBlaster::WriteCommandByte(std::uint8_t value) {
   command_ = value;
   args_have_ = 0;
   args_needed_ = ArgumentsOf(value);
@@ -133,11 +150,8 @@ void SoundBlaster::WriteCommandByte(std::uint8_t value) {
 }
 
 void SoundBlaster::RunCommand() {
+  // 10h (direct output) never comes here: WriteArgument carries it out.
   args_needed_ = 0;
-  if (command_ == 0x10) {  // direct output, once per sample: before the others
-    SetDac(args_[0]);
-    return;
-  }
   switch (command_) {
     case 0x14:
       StartTransfer(Transfer::Output, static_cast<std::uint16_t>(args_[0] | (args_[1] << 8)));
@@ -215,7 +229,7 @@ void SoundBlaster::SampleDue() {
   // A masked channel stalls the DSP: the byte waits for the next period.
   if (moved && --bytes_left_ == 0) {
     StopTransfer();
-    if (config_) pic_.Raise(config_->irq);
+    if (config_) pic_.RaiseFromEvent(config_->irq);
     return;
   }
   ++sample_number_;

@@ -78,7 +78,10 @@ class SoundBlaster final : public PortDevice {
  private:
   enum class Transfer : std::uint8_t { None, Output, Input };
   void Reset();
+  // The ports other than the write status (out of the polling path).
+  [[gnu::noinline]] std::uint8_t ReadOtherPort(std::uint16_t port);
   void WriteCommandByte(std::uint8_t value);
+  void WriteArgument(std::uint8_t value);
   void RunCommand();
   void StartTransfer(Transfer kind, std::uint16_t length_minus_one);
   void StopTransfer();
@@ -94,6 +97,10 @@ class SoundBlaster final : public PortDevice {
   LevelChannel& dac_;
   Scheduler::EventId sample_event_;
   std::optional<SoundBlasterConfig> config_;
+  // The command / write status port while attached; kNoPort matches no port.
+  // Nearly every access of a playing program is to it.
+  static constexpr std::uint32_t kNoPort = 0x10000;
+  std::uint32_t write_port_ = kNoPort;
 
   bool in_reset_ = false;
   std::deque<std::uint8_t> answers_;

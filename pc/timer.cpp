@@ -80,12 +80,14 @@ void Pit::WriteCount(int index, std::uint8_t value) {
       if (c.low_byte_next) {
         c.count = static_cast<std::uint16_t>((c.count & 0xFF00) | value);
         c.low_byte_next = false;
+        if (index == 0) tick_period_ = EffectiveCount(c);  // a running channel 0 ticks with it
         return;  // the count is complete with its high byte
       }
       c.count = static_cast<std::uint16_t>((c.count & 0x00FF) | (value << 8));
       c.low_byte_next = true;
       break;
   }
+  if (index == 0) tick_period_ = EffectiveCount(c);
   CountLoaded(index);
 }
 
@@ -118,8 +120,8 @@ std::uint8_t Pit::ReadCount(int index) {
 }
 
 void Pit::Tick0() {
-  pic_.Raise(kIrq);
-  next_tick_ticks_ += EffectiveCount(channels_[0]);
+  pic_.RaiseFromEvent(kIrq);
+  next_tick_ticks_ += tick_period_;
   scheduler_.Arm(tick_event_, next_tick_ticks_);
 }
 

@@ -81,6 +81,8 @@ class Pit final : public PortDevice, public LevelSource {
   std::uint8_t port_b_ = 0;
   std::uint64_t gate_opened_ticks_ = 0;  // when port 61h bit 0 last went high
   std::uint64_t next_tick_ticks_ = 0;
+  // EffectiveCount(channels_[0]), kept with every write of its count.
+  std::uint32_t tick_period_ = 0x10000;
   std::uint64_t rendered_ticks_ = 0;
 };
 

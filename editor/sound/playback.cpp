@@ -42,7 +42,7 @@ struct PlaybackState {
   std::uint8_t next_pulse = 0;
 };
 
-void EndOfInterrupt(pc::Pc& pc) { pc.Out8(kPicCommandPort, kEndOfInterrupt); }
+void EndOfInterrupt(pc::Pc& pc) { pc.Out8<kPicCommandPort>(kEndOfInterrupt); }
 
 std::uint8_t OutputValue(pc::Pc& pc, const SoundEngine& engine, const PlaybackState& s) {
   return engine.volume_table[pc.memory().Read8(s.position) ^ s.sign_value];
@@ -138,8 +138,9 @@ void CommonTickCall(void* context) {
 // interrupt moves the position; instead they wait for that interrupt
 // (Pc::Halt), which sends exactly the same levels at the same times.
 void RunParallelDac(pc::Pc& pc, const SoundEngine& engine, const PlaybackState& s) {
+  const std::uint16_t port = engine.output_port;  // in a register across the calls
   while (s.stop_counter <= 0) {
-    pc.Out8(engine.output_port, OutputValue(pc, engine, s));
+    pc.Out8(port, OutputValue(pc, engine, s));
     pc.Halt();
   }
 }

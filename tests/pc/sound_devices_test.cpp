@@ -105,6 +105,29 @@ TEST_F(SoundChips, DspIsBusyForAMomentAfterEachWrite) {
   EXPECT_EQ(bus_.In8(kBase + 0x0C) & 0x80, 0);
 }
 
+// 10h takes one byte for the DAC, heard only while the speaker is on; the
+// commands after it are decoded as before (E0h with its argument answers).
+TEST_F(SoundChips, DspDirectOutputSetsTheDacAndLeavesCommandDecoding) {
+  Dsp(0x10);
+  Dsp(0xC0);
+  EXPECT_EQ(blaster_.dac().level(), 0.0F);  // speaker off
+  Dsp(0xD1);
+  EXPECT_EQ(blaster_.dac().level(), 0.5F);  // D1h sounds the last value
+  RunTo(10);
+  Dsp(0x10);
+  Dsp(0x40);
+  EXPECT_EQ(blaster_.dac().level(), -0.5F);
+  EXPECT_EQ(blaster_.time_constant(), 0);  // 40h was the value, not a command
+  Dsp(0xE0);
+  Dsp(0x0F);
+  EXPECT_EQ(DspRead(), 0xF0);
+  blaster_.Detach(bus_);
+  EXPECT_EQ(blaster_.In8(kBase + 0x0C), 0xFF);  // no card: nothing answers
+  blaster_.Out8(kBase + 0x0C, 0x10);
+  blaster_.Out8(kBase + 0x0C, 0x00);
+  EXPECT_EQ(blaster_.dac().level(), -0.5F);
+}
+
 // A single-cycle transfer of n + 1 bytes at 1,000,000 / (256 - tc) Hz: byte k
 // reaches the DAC k sample periods after the command, and the card's
 // interrupt is raised with the last byte, not before.
