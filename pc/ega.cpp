@@ -16,7 +16,7 @@ Ega::Ega() : planes_(static_cast<std::size_t>(kPlaneCount) * kPlaneBytes) { Rese
 void Ega::Reset() {
   // Planes nothing was written to since they were cleared are still zero
   // (and, fresh from the system, perhaps not even there yet).
-  if (planes_written_) std::fill(planes_.bytes().begin(), planes_.bytes().end(), std::uint8_t{0});
+  if (planes_written_) std::fill(planes_.elements().begin(), planes_.elements().end(), std::uint8_t{0});
   planes_written_ = false;
   latches_.fill(0);
   graphics_.fill(0);

@@ -46,7 +46,7 @@ class Memory {
   // Direct access to RAM (not the graphics window), for block moves and
   // loaders. The span is clipped at the 1 MB limit.
   std::span<std::uint8_t> Ram(std::uint32_t linear, std::uint32_t length_bytes);
-  std::span<std::uint8_t> AllRam() { return ram_.bytes(); }
+  std::span<std::uint8_t> AllRam() { return ram_.elements(); }
 
   void MapGraphicsWindow(MemoryMappedDevice* device) { graphics_ = device; }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The I/O port space. Devices claim ports; an unclaimed port reads FFh
 // (nothing drives the bus) and ignores writes.
-#include <array>
 #include <cstdint>
+
+#include "zeroed_bytes.hpp"
 
 namespace pc {
 
@@ -15,7 +16,7 @@ class PortDevice {
 
 class PortBus {
  public:
-  PortBus() { devices_.fill(nullptr); }
+  PortBus() : devices_(kPorts) {}
   void Claim(std::uint16_t first, std::uint16_t count, PortDevice* device);
   void Release(std::uint16_t first, std::uint16_t count);
   PortDevice* DeviceAt(std::uint16_t port) const { return devices_[port]; }
@@ -29,7 +30,11 @@ class PortBus {
   }
 
  private:
-  std::array<PortDevice*, 0x10000> devices_{};  // not owned; the PC owns its devices
+  static constexpr std::size_t kPorts = 0x10000;
+  // By port, null where nothing is claimed (not owned; the PC owns its
+  // devices). Zeroed by the system: the pages of ports nobody claims are
+  // never touched.
+  ZeroedArray<PortDevice*> devices_;
 };
 
 }  // namespace pc
