@@ -207,7 +207,9 @@ def main():
     parser.add_argument("--no-underruns", action="store_true")
     parser.add_argument("--load", default=None, help="shell command run twice beside the 30 s playback")
     args = parser.parse_args()
-    tov = os.path.join(os.path.abspath(args.build), "editor", "tov")
+    tov = os.path.join(os.path.abspath(args.build), "bin", "tov")
+    if not os.access(tov, os.X_OK):
+        sys.exit(f"no tov at {tov}: build first (see README.md)")
     with tempfile.TemporaryDirectory() as work:
         print(f"load average {os.getloadavg()[0]:.1f}")
         latencies = measure_latency(tov, work, args.runs)
