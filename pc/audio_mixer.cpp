@@ -55,6 +55,14 @@ struct Biquad {
   }
 };
 
+// One step of the DC blocker on the mix `mixed`: y[n] = x[n] - x[n-1] +
+// r y[n-1], with the last input and output in `in` and `last`.
+[[gnu::always_inline]] inline float BlockStep(float mixed, float& in, float& last) {
+  last = mixed - in + DirectCurrentBlocker::kPole * last;
+  in = mixed;
+  return last;
+}
+
 // Inputs and outputs of a cascade's pass. An input gives sample t as the
 // double the first section takes; an output takes the kept results in turn.
 struct SampleInput {
@@ -80,10 +88,7 @@ struct BlockedOutput {
   float in;
   float last;
   [[gnu::always_inline]] void operator()(double y) {
-    const float mixed = base + static_cast<float>(y);
-    last = mixed - in + DirectCurrentBlocker::kPole * last;
-    in = mixed;
-    *out++ = last;
+    *out++ = BlockStep(base + static_cast<float>(y), in, last);
   }
 };
 
@@ -194,10 +199,7 @@ void AverageAndFilter(Biquad& section, std::span<const double> areas, double uni
 #pragma GCC unroll 2
   for (std::size_t i = 0; i < out.size(); ++i) {
     const float average = static_cast<float>(areas[i] / units);
-    const float mixed = base + static_cast<float>(s.Step(average));
-    last = mixed - in + DirectCurrentBlocker::kPole * last;
-    in = mixed;
-    out[i] = last;
+    out[i] = BlockStep(base + static_cast<float>(s.Step(average)), in, last);
   }
   section = s;
   blocker.last_in = in;
@@ -210,23 +212,18 @@ void AverageFilterAndBlock(Biquad& section, std::span<const double> areas, doubl
 }
 
 // The DC blocker's recursion over base + samples[i].
-[[gnu::always_inline]] inline void BlockDirectCurrentInline(float pole, float base, std::span<float> samples,
-                                                            float& last_in, float& last_out) {
+[[gnu::always_inline]] inline void BlockDirectCurrentInline(float base, std::span<float> samples, float& last_in,
+                                                            float& last_out) {
   // The state in locals, which the stores into `samples` cannot alias.
   float in = last_in;
-  float out = last_out;
-  for (float& x : samples) {
-    const float mixed = base + x;
-    out = mixed - in + pole * out;
-    in = mixed;
-    x = out;
-  }
+  float last = last_out;
+  for (float& x : samples) x = BlockStep(base + x, in, last);
   last_in = in;
-  last_out = out;
+  last_out = last;
 }
 
-void BlockDirectCurrentPlain(float pole, float base, std::span<float> samples, float& last_in, float& last_out) {
-  BlockDirectCurrentInline(pole, base, samples, last_in, last_out);
+void BlockDirectCurrentPlain(float base, std::span<float> samples, float& last_in, float& last_out) {
+  BlockDirectCurrentInline(base, samples, last_in, last_out);
 }
 
 // Where a channel's integration stands: integrated up to u0 (in units of
@@ -264,10 +261,7 @@ struct IntegrationPoint {
   bool carry_filled = point.carry_filled;
   auto emit = [&](std::int64_t k, double area) {
     const float average = static_cast<float>(area / kPartUnits);
-    const float mixed = 0.0F + static_cast<float>(s.Step(average));
-    last = mixed - in + DirectCurrentBlocker::kPole * last;
-    in = mixed;
-    out_at_part[k] = last;
+    out_at_part[k] = BlockStep(0.0F + static_cast<float>(s.Step(average)), in, last);
   };
   auto integrate_to = [&](std::uint64_t when) {
     const auto u1 = static_cast<std::int64_t>(when * part_rate_hz);
@@ -324,9 +318,9 @@ __attribute__((target("avx"))) void AverageFilterAndBlockAvx(Biquad& section, st
                                                              std::span<float> out) {
   AverageFilterAndBlockInline(section, areas, units, base, blocker, out);
 }
-__attribute__((target("avx"))) void BlockDirectCurrentAvx(float pole, float base, std::span<float> samples,
-                                                          float& last_in, float& last_out) {
-  BlockDirectCurrentInline(pole, base, samples, last_in, last_out);
+__attribute__((target("avx"))) void BlockDirectCurrentAvx(float base, std::span<float> samples, float& last_in,
+                                                          float& last_out) {
+  BlockDirectCurrentInline(base, samples, last_in, last_out);
 }
 __attribute__((target("avx"))) void StreamToBlockerAvx(IntegrationPoint& point, std::span<const LevelChange> changes,
                                                        std::uint64_t now_ticks, std::uint64_t part_rate_hz,
@@ -336,21 +330,12 @@ __attribute__((target("avx"))) void StreamToBlockerAvx(IntegrationPoint& point, 
 }
 bool HasAvx() { return __builtin_cpu_supports("avx") != 0; }
 #else
-void AverageAndFilterAvx(Biquad& section, std::span<const double> areas, double units, std::span<float> out) {
-  AverageAndFilterInline(section, areas, units, out);
-}
-void BlockDirectCurrentAvx(float pole, float base, std::span<float> samples, float& last_in, float& last_out) {
-  BlockDirectCurrentInline(pole, base, samples, last_in, last_out);
-}
-void AverageFilterAndBlockAvx(Biquad& section, std::span<const double> areas, double units, float base,
-                              DirectCurrentBlocker& blocker, std::span<float> out) {
-  AverageFilterAndBlockInline(section, areas, units, base, blocker, out);
-}
-void StreamToBlockerAvx(IntegrationPoint& point, std::span<const LevelChange> changes, std::uint64_t now_ticks,
-                        std::uint64_t part_rate_hz, Biquad& section, DirectCurrentBlocker& blocker,
-                        float* out_at_part) {
-  StreamToBlockerInline(point, changes, now_ticks, part_rate_hz, section, blocker, out_at_part);
-}
+// No AVX forms here: the plain loops under the same names (never reached:
+// HasAvx() is false).
+constexpr auto* AverageAndFilterAvx = &AverageAndFilter;
+constexpr auto* AverageFilterAndBlockAvx = &AverageFilterAndBlock;
+constexpr auto* BlockDirectCurrentAvx = &BlockDirectCurrentPlain;
+constexpr auto* StreamToBlockerAvx = &StreamToBlocker;
 bool HasAvx() { return false; }
 #endif
 
@@ -735,9 +720,9 @@ DirectCurrentBlocker::DirectCurrentBlocker() : avx_(HasAvx()) {}
 
 void DirectCurrentBlocker::Process(float base, std::span<float> samples) {
   if (avx_) {
-    BlockDirectCurrentAvx(kPole, base, samples, last_in, last_out);
+    BlockDirectCurrentAvx(base, samples, last_in, last_out);
   } else {
-    BlockDirectCurrentPlain(kPole, base, samples, last_in, last_out);
+    BlockDirectCurrentPlain(base, samples, last_in, last_out);
   }
 }
 

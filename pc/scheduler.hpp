@@ -132,12 +132,12 @@ class Scheduler {
   std::uint64_t now_ = 0;
   std::uint64_t next_ = kNever;  // earliest armed event, kept up to date
   EventId next_id_ = 0;          // the first registered of the events due at next_
+  std::uint64_t limit_ = kNever;    // see SetLimit
+  std::uint64_t horizon_ = kNever;  // min(next_, limit_)
   // The earliest armed event apart from next_id_ (kNever: none), when known:
   // after the earliest fires, it becomes the earliest without a scan. It is
   // forgotten when it cannot be kept up to date cheaply; the next need for
   // it scans.
-  std::uint64_t limit_ = kNever;
-  std::uint64_t horizon_ = kNever;  // min(next_, limit_)
   std::uint64_t second_ = kNever;
   EventId second_id_ = 0;
   bool second_known_ = true;
